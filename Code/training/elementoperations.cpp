@@ -1,0 +1,20 @@
+#include "elementoperations.h"
+
+#include <array>
+
+namespace glancework {
+
+const char* elementName(Element element)
+{
+    static constexpr std::array<const char*, kElementCount> names = {
+        "InstructionsGroupBox", "InstructionsMemo",   "HideInstructionsButton", "PictureGroupBox",
+        "MainImage",            "NowDescribeImage",   "BlankImage",             "YouWontSeeItLabel",
+        "Timespan",             "SelectTimeLabel",    "NewPicButton",           "FlashPicButton",
+        "JudgeResultsButton",   "MainTitleLabel",     "ShowInstructionsButton", "Label1",
+        "ExitButton",           "LogoText",           "LogoPic",                "FileListBox1",
+        "Label2",
+    };
+    return names[static_cast<std::size_t>(element)];
+}
+
+} // namespace glancework

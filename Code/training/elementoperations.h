@@ -1,0 +1,61 @@
+// The window's elements as the training logic knows them, and the operations it asks of them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+
+namespace glancework {
+
+// In the order the window creates them; a later element lies above an earlier one.
+enum class Element {
+    InstructionsGroupBox,
+    InstructionsMemo,
+    HideInstructionsButton,
+    PictureGroupBox,
+    MainImage,
+    NowDescribeImage,
+    BlankImage,
+    YouWontSeeItLabel,
+    Timespan,
+    SelectTimeLabel,
+    NewPicButton,
+    FlashPicButton,
+    JudgeResultsButton,
+    MainTitleLabel,
+    ShowInstructionsButton,
+    Label1,
+    ExitButton,
+    LogoText,
+    LogoPic,
+    FileListBox1,
+    Label2,
+};
+inline constexpr std::size_t kElementCount = static_cast<std::size_t>(Element::Label2) + 1;
+
+const char* elementName(Element element);
+
+// What the window does for the training logic. Every call takes effect before it returns.
+class ElementOperations {
+public:
+    virtual ~ElementOperations() = default;
+
+    // Hiding a frame hides what is inside it without changing their own flags.
+    virtual void setVisible(Element element, bool visible) = 0;
+    virtual void setCaption(Element button, const std::string& caption) = 0;
+    // Replaces a layer's picture, shown centred and stretched to the layer's whole box.
+    virtual void setPicture(Element layer, std::shared_ptr<const Picture> picture) = 0;
+    // The layer is on screen when this returns, not at the next idle time.
+    virtual void repaintNow(Element layer) = 0;
+    virtual void setInstructionsText(const std::vector<std::string>& lines) = 0;
+    virtual void setListFolder(const std::string& folder) = 0;
+    // One expiry after the given time, replacing any pending one; the window reports it by
+    // calling FlashTraining::countdownExpired() from its event loop.
+    virtual void startCountdown(int milliseconds) = 0;
+    virtual void stopCountdown() = 0;
+};
+
+} // namespace glancework

@@ -1,0 +1,205 @@
+#include "flashtraining.h"
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "jpegdecoder.h"
+
+namespace glancework {
+
+Platform systemPlatform()
+{
+    return Platform{
+        [] {
+            std::vector<char> buffer(4096);
+            while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+                if (errno != ERANGE)
+                    return std::string();
+                buffer.resize(buffer.size() * 2);
+            }
+            return std::string(buffer.data());
+        },
+        [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+            return static_cast<std::uint32_t>(ms);
+        },
+    };
+}
+
+FlashTraining::FlashTraining(ElementOperations& elements, Platform platform)
+    : elements_(elements), platform_(std::move(platform))
+{
+}
+
+void FlashTraining::FormCreate()
+{
+    view_.listFolder = library_.setDefaults(platform_.workingFolder());
+    elements_.setListFolder(view_.listFolder);
+    library_.seed(platform_.tickCount());
+
+    firstTimeThrough_ = true;
+    library_.NumberOfPix = PictureLibrary::kDefaultCount;
+
+    for (Element element : {Element::InstructionsGroupBox, Element::Timespan, Element::SelectTimeLabel,
+                            Element::FlashPicButton, Element::JudgeResultsButton})
+        hide(element);
+    for (Element element : {Element::LogoText, Element::LogoPic, Element::HideInstructionsButton,
+                            Element::InstructionsMemo, Element::PictureGroupBox, Element::ExitButton,
+                            Element::ShowInstructionsButton, Element::NewPicButton, Element::YouWontSeeItLabel})
+        show(element);
+    setTimerEnabled(false);
+
+    show(Element::BlankImage);
+    showPictureFile(Element::BlankImage, library_.coverPath());
+    hide(Element::NowDescribeImage);
+    showPictureFile(Element::NowDescribeImage, library_.cardPath());
+    hide(Element::MainImage);
+}
+
+void FlashTraining::FileListBox1Change(const std::string& entry)
+{
+    library_.choose(platform_.workingFolder(), entry, [this](std::vector<std::string> lines) {
+        view_.instructions = std::move(lines);
+        elements_.setInstructionsText(view_.instructions);
+    });
+}
+
+void FlashTraining::NewPicButtonClick()
+{
+    setTimerEnabled(false);
+    const std::int32_t number = library_.drawNumber();
+    show(Element::BlankImage);
+    showPictureFile(Element::MainImage, library_.setPictureFile(number));
+    show(Element::SelectTimeLabel);
+    hide(Element::NowDescribeImage);
+    show(Element::Timespan);
+    setFlashCaption(kFlashCaptionNew);
+    hide(Element::JudgeResultsButton);
+    if (!firstTimeThrough_)
+        show(Element::FlashPicButton);
+    firstTimeThrough_ = false;
+}
+
+void FlashTraining::TimespanChange(int selectedIndex)
+{
+    view_.timespanIndex = selectedIndex;
+    if (selectedIndex == 0) {
+        hide(Element::FlashPicButton);
+        hide(Element::JudgeResultsButton);
+        hide(Element::BlankImage);
+        hide(Element::NowDescribeImage);
+        show(Element::MainImage);
+    } else if (selectedIndex > 0 && selectedIndex < static_cast<int>(kTimeSpans.size())) {
+        show(Element::FlashPicButton);
+        setTimerInterval(kTimeSpans[static_cast<std::size_t>(selectedIndex)].milliseconds);
+        show(Element::BlankImage);
+        hide(Element::NowDescribeImage);
+        hide(Element::MainImage);
+    }
+    show(Element::SelectTimeLabel);
+    show(Element::Timespan);
+}
+
+void FlashTraining::FlashPicButtonClick()
+{
+    hide(Element::NowDescribeImage);
+    hide(Element::BlankImage);
+    show(Element::MainImage);
+    elements_.repaintNow(Element::MainImage);
+    setTimerEnabled(true);
+    setFlashCaption(kFlashCaptionRunning);
+    show(Element::NewPicButton);
+    show(Element::JudgeResultsButton);
+}
+
+void FlashTraining::Timer1Timer()
+{
+    show(Element::MainImage);
+    hide(Element::NowDescribeImage);
+    hide(Element::BlankImage);
+    elements_.repaintNow(Element::MainImage);
+    setTimerEnabled(false);
+    hide(Element::MainImage);
+    show(Element::NowDescribeImage);
+    elements_.repaintNow(Element::NowDescribeImage);
+    show(Element::NewPicButton);
+    setFlashCaption(kFlashCaptionAfter);
+    show(Element::FlashPicButton);
+    show(Element::JudgeResultsButton);
+}
+
+void FlashTraining::JudgeResultsButtonClick()
+{
+    setTimerEnabled(false);
+    hide(Element::NowDescribeImage);
+    hide(Element::BlankImage);
+    show(Element::MainImage);
+    elements_.repaintNow(Element::MainImage);
+    show(Element::NewPicButton);
+    for (Element element : {Element::FlashPicButton, Element::JudgeResultsButton, Element::Timespan,
+                            Element::SelectTimeLabel})
+        hide(element);
+}
+
+void FlashTraining::countdownExpired()
+{
+    if (!view_.timerEnabled)
+        return;
+    Timer1Timer();
+    // A countdown repeats until it is disabled; Timer1Timer always disables it, so this only
+    // keeps the repeating timer's contract.
+    if (view_.timerEnabled)
+        elements_.startCountdown(view_.timerInterval);
+}
+
+void FlashTraining::setVisible(Element element, bool visible)
+{
+    view_.visible[static_cast<std::size_t>(element)] = visible;
+    elements_.setVisible(element, visible);
+}
+
+void FlashTraining::setFlashCaption(const char* caption)
+{
+    view_.flashCaption = caption;
+    elements_.setCaption(Element::FlashPicButton, view_.flashCaption);
+}
+
+void FlashTraining::showPictureFile(Element layer, const std::string& path)
+{
+    auto picture = std::make_shared<const Picture>(loadJpegFile(path, DecodeBox{kLayerWidth, kLayerHeight}));
+    LayerState& state = view_.layer(layer);
+    state.picture = picture;
+    state.file = path;
+    elements_.setPicture(layer, std::move(picture));
+    elements_.repaintNow(layer);
+}
+
+// Enabling a running countdown does not restart it; disabling stops it.
+void FlashTraining::setTimerEnabled(bool enabled)
+{
+    if (view_.timerEnabled == enabled)
+        return;
+    view_.timerEnabled = enabled;
+    if (enabled)
+        elements_.startCountdown(view_.timerInterval);
+    else
+        elements_.stopCountdown();
+}
+
+// A new interval restarts a running countdown and is only stored in a stopped one.
+void FlashTraining::setTimerInterval(int milliseconds)
+{
+    if (view_.timerInterval == milliseconds)
+        return;
+    view_.timerInterval = milliseconds;
+    if (view_.timerEnabled)
+        elements_.startCountdown(milliseconds);
+}
+
+} // namespace glancework

@@ -1,0 +1,61 @@
+// The rules of a training cycle: one handler per event of the main window, acting on the window
+// only through ElementOperations and keeping the view state they produce.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "elementoperations.h"
+#include "picturelibrary.h"
+#include "viewstate.h"
+
+namespace glancework {
+
+// What the handlers need of the operating system, replaceable in tests.
+struct Platform {
+    std::function<std::string()> workingFolder;
+    std::function<std::uint32_t()> tickCount; // milliseconds, wrapping at 2^32
+};
+
+Platform systemPlatform();
+
+class FlashTraining {
+public:
+    explicit FlashTraining(ElementOperations& elements, Platform platform = systemPlatform());
+
+    // Each handler runs its steps in order. A failing step throws GlanceError and ends the
+    // handler there; the steps before it keep their effect.
+    void FormCreate();
+    void FileListBox1Change(const std::string& entry);
+    void NewPicButtonClick();
+    void TimespanChange(int selectedIndex);
+    void FlashPicButtonClick();
+    void Timer1Timer();
+    void JudgeResultsButtonClick();
+
+    // The window's countdown ran out. An expiry that arrives after the countdown was disabled
+    // is dropped; otherwise Timer1Timer runs.
+    void countdownExpired();
+
+    const ViewState& view() const { return view_; }
+    const PictureLibrary& library() const { return library_; }
+    bool FirstTimeThrough() const { return firstTimeThrough_; }
+
+private:
+    void show(Element element) { setVisible(element, true); }
+    void hide(Element element) { setVisible(element, false); }
+    void setVisible(Element element, bool visible);
+    void setFlashCaption(const char* caption);
+    void showPictureFile(Element layer, const std::string& path);
+    void setTimerEnabled(bool enabled);
+    void setTimerInterval(int milliseconds);
+
+    ElementOperations& elements_;
+    Platform platform_;
+    ViewState view_;
+    PictureLibrary library_;
+    bool firstTimeThrough_ = true;
+};
+
+} // namespace glancework

@@ -1,0 +1,215 @@
+#include "jpegdecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+#include "glanceerror.h"
+
+namespace glancework {
+namespace {
+
+// libjpeg writes 0xAARRGGBB words when asked for B, G, R, A bytes on a little-endian machine.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr J_COLOR_SPACE kPaintColorSpace = JCS_EXT_ARGB;
+#else
+constexpr J_COLOR_SPACE kPaintColorSpace = JCS_EXT_BGRA;
+#endif
+
+// libjpeg's default error_exit() ends the process; ours jumps back into runDecoder instead.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+struct ProgressMonitor {
+    jpeg_progress_mgr pub;
+};
+
+extern "C" void jumpOnError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings about corrupt data are expected from damaged files; the picture still loads.
+extern "C" void discardMessage(j_common_ptr) {}
+
+extern "C" void limitScans(j_common_ptr cinfo)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && decompress->input_scan_number > kMaxScans)
+        std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Largest power-of-two reduction whose output still covers the box: libjpeg-turbo has fast
+// IDCTs for 1/2, 1/4 and 1/8, the other eighths fall back to slower generic code.
+int scaleDenominator(const jpeg_decompress_struct& cinfo, DecodeBox box)
+{
+    if (box.width <= 0 || box.height <= 0)
+        return 1;
+    for (int denominator : {8, 4, 2}) {
+        const long long width = (static_cast<long long>(cinfo.image_width) + denominator - 1) / denominator;
+        const long long height = (static_cast<long long>(cinfo.image_height) + denominator - 1) / denominator;
+        if (width >= box.width && height >= box.height)
+            return denominator;
+    }
+    return 1;
+}
+
+std::uint32_t cmykToPixel(const JSAMPLE* cmyk, bool inverted)
+{
+    // Photoshop, the usual source of CMYK JPEGs, stores the inks inverted and says so with its
+    // Adobe marker.
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
+    }
+    const unsigned r = c * k / 255, g = m * k / 255, b = y * k / 255;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// Runs the libjpeg calls. Returns false when libjpeg reported an error. Everything it changes
+// lives outside this frame, so the longjmp back into it skips no destructor and leaves no
+// local in an indeterminate state.
+bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox box, Picture* out,
+                std::vector<JSAMPLE>* cmykRow)
+{
+    if (setjmp(errors->jump))
+        return false;
+
+    jpeg_read_header(cinfo, TRUE);
+    if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxSourcePixels)
+        return false;
+
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = scaleDenominator(*cinfo, box);
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : kPaintColorSpace;
+
+    jpeg_start_decompress(cinfo);
+    const int width = static_cast<int>(cinfo->output_width);
+    const int height = static_cast<int>(cinfo->output_height);
+    out->pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    out->width = width;
+    out->height = height;
+    if (cmyk)
+        cmykRow->resize(static_cast<std::size_t>(width) * 4);
+
+    while (cinfo->output_scanline < cinfo->output_height) {
+        std::uint32_t* const pixelRow = out->pixels.data() + static_cast<std::size_t>(cinfo->output_scanline) * width;
+        JSAMPROW row = cmyk ? cmykRow->data() : reinterpret_cast<JSAMPROW>(pixelRow);
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
+            return false;
+        if (cmyk) {
+            for (int x = 0; x < width; ++x)
+                pixelRow[x] = cmykToPixel(cmykRow->data() + 4 * x, cinfo->saw_Adobe_marker);
+        }
+    }
+    // No jpeg_finish_decompress(): it only reads on to the end marker, and damage after the
+    // last scan line must not cost the user a picture that decoded in full.
+    return true;
+}
+
+Picture decode(DecodeBox box, void (*setSource)(j_decompress_ptr, void*), void* source)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    ProgressMonitor progress{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = jumpOnError;
+    errors.pub.output_message = discardMessage;
+    progress.pub.progress_monitor = limitScans;
+
+    Picture picture;
+    std::vector<JSAMPLE> cmykRow;
+    bool decoded = false;
+    if (setjmp(errors.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+        cinfo.progress = &progress.pub;
+        setSource(&cinfo, source);
+        decoded = runDecoder(&cinfo, &errors, box, &picture, &cmykRow);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    if (!decoded)
+        throw GlanceError("JPEG error");
+    return picture;
+}
+
+struct MemorySource {
+    const unsigned char* data;
+    std::size_t size;
+};
+
+void setMemorySource(j_decompress_ptr cinfo, void* source)
+{
+    auto* memory = static_cast<MemorySource*>(source);
+    jpeg_mem_src(cinfo, memory->data, static_cast<unsigned long>(memory->size));
+}
+
+void setFileSource(j_decompress_ptr cinfo, void* source)
+{
+    jpeg_stdio_src(cinfo, static_cast<std::FILE*>(source));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool startsLikeJpeg(const unsigned char* bytes, std::size_t size)
+{
+    return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+} // namespace
+
+Picture decodeJpeg(const unsigned char* data, std::size_t size, DecodeBox box)
+{
+    if (size == 0)
+        return {};
+    if (!startsLikeJpeg(data, size))
+        throw GlanceError("Wrong image format");
+    MemorySource source{data, size};
+    return decode(box, setMemorySource, &source);
+}
+
+Picture loadJpegFile(const std::string& path, DecodeBox box)
+{
+    // O_NONBLOCK so that a FIFO in a library cannot hang the program; only regular files load.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw unableToOpen(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw unableToOpen(path);
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        throw unableToOpen(path);
+    }
+
+    unsigned char magic[2];
+    const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
+    if (std::ferror(file.get()))
+        throw unableToOpen(path);
+    if (got == 0)
+        return {};
+    if (!startsLikeJpeg(magic, got))
+        throw GlanceError("Wrong image format");
+    std::rewind(file.get());
+    return decode(box, setFileSource, file.get());
+}
+
+} // namespace glancework

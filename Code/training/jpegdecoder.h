@@ -1,0 +1,37 @@
+// Decoding JPEG files into pictures ready to paint, through libjpeg-turbo's libjpeg API.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "picture.h"
+
+namespace glancework {
+
+// The box a picture is shown in. Decoding uses libjpeg's DCT scaling down to the smallest
+// power-of-two scale whose result still covers this box, so a large photo costs a fraction of a
+// full decode and holds a few megabytes. A box of 0 x 0 asks for the full size.
+struct DecodeBox {
+    int width = 0;
+    int height = 0;
+};
+
+// Pictures declaring more pixels than this are refused with "JPEG error": beyond it a decode
+// takes seconds and a multi-scan file needs gigabytes of coefficient memory.
+inline constexpr long long kMaxSourcePixels = 200'000'000;
+// Ceiling on what libjpeg itself may allocate for one decode.
+inline constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+// Progressive files with more scans than this are refused: each scan re-reads the whole
+// coefficient buffer, so a hostile file of thousands of tiny scans would hang the program.
+inline constexpr int kMaxScans = 500;
+
+// Loads a JPEG file. Throws GlanceError with "Unable to open file "<path>"" when the file cannot
+// be opened or read, "Wrong image format" when it does not start with FF D8, and "JPEG error"
+// when the decoder rejects it. An empty file gives an empty picture; a file cut short decodes
+// with the missing part filled in.
+Picture loadJpegFile(const std::string& path, DecodeBox box);
+
+// The same for bytes already in memory.
+Picture decodeJpeg(const unsigned char* data, std::size_t size, DecodeBox box);
+
+} // namespace glancework

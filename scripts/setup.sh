@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever building, testing and running Glancework needs and this Debian
+# machine lacks. Does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+  cmake g++ make
+  libjpeg62-turbo-dev zlib1g-dev
+  qt6-base-dev libgl-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils
+  fonts-liberation
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Run this as root or install sudo: apt-get needs root rights." >&2; exit 1; }
+  sudo=(sudo)
+fi
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

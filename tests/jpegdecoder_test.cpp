@@ -1,0 +1,164 @@
+#include "jpegdecoder.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "glanceerror.h"
+#include "jpegwriter.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+
+namespace {
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const GlanceError& error) {
+        return error.message();
+    }
+    return "";
+}
+
+void expectColourNear(std::uint32_t pixel, std::uint32_t rgb, int tolerance)
+{
+    EXPECT_EQ(pixel >> 24, 0xFFu) << "opaque";
+    for (int shift : {16, 8, 0}) {
+        const int got = static_cast<int>((pixel >> shift) & 0xFF);
+        const int want = static_cast<int>((rgb >> shift) & 0xFF);
+        EXPECT_NEAR(got, want, tolerance) << std::hex << "pixel " << pixel << " wanted " << rgb;
+    }
+}
+
+struct KindCase {
+    const char* name;
+    JpegColour colour;
+    bool progressive;
+    bool arithmetic;
+    std::uint32_t expected; // what a solid 0x3366CC comes back as
+};
+
+TEST(JpegDecoder, LoadsEveryKindOfJpeg)
+{
+    constexpr std::uint32_t kColour = 0x3366CC;
+    const KindCase cases[] = {
+        {"rgb", JpegColour::Rgb, false, false, kColour},
+        {"progressive", JpegColour::Rgb, true, false, kColour},
+        {"arithmetic", JpegColour::Rgb, false, true, kColour},
+        {"grey", JpegColour::Grey, false, false, 0x626262},
+        {"grey progressive", JpegColour::Grey, true, false, 0x626262},
+        {"cmyk", JpegColour::CmykInverted, false, false, kColour},
+        {"cmyk progressive", JpegColour::CmykInverted, true, false, kColour},
+    };
+    TempFolder folder;
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = makeJpeg({.width = 40, .height = 30, .colour = c.colour, .progressive = c.progressive,
+                                     .arithmetic = c.arithmetic, .solid = kColour});
+        const std::string path = folder.path() + "/picture.jpg";
+        writeFile(path, bytes);
+        const Picture picture = loadJpegFile(path, DecodeBox{480, 360});
+        ASSERT_EQ(picture.width, 40);
+        ASSERT_EQ(picture.height, 30);
+        ASSERT_EQ(picture.pixels.size(), 40u * 30u);
+        expectColourNear(picture.pixels[0], c.expected, 4);
+        expectColourNear(picture.pixels[40 * 30 - 1], c.expected, 4);
+        EXPECT_EQ(decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}).pixels, picture.pixels);
+    }
+}
+
+TEST(JpegDecoder, ScalesDownToTheSmallestPowerOfTwoThatCoversTheBox)
+{
+    struct Case {
+        int width, height, boxWidth, boxHeight, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {4000, 3000, 480, 360, 500, 375},   // 1/8
+        {2000, 1500, 480, 360, 500, 375},   // 1/4
+        {1000, 720, 480, 360, 500, 360},    // 1/2, the height just covers
+        {640, 480, 480, 360, 640, 480},     // half would fall short
+        {200, 100, 480, 360, 200, 100},     // smaller than the box: as it is
+        {3841, 2881, 480, 360, 481, 361},   // rounding up keeps it covering
+        {4000, 3000, 0, 0, 4000, 3000},     // no box: full size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto bytes = makeJpeg({.width = c.width, .height = c.height, .quality = 50});
+        const Picture picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{c.boxWidth, c.boxHeight});
+        EXPECT_EQ(picture.width, c.expectedWidth);
+        EXPECT_EQ(picture.height, c.expectedHeight);
+        EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight);
+    }
+}
+
+TEST(JpegDecoder, ReportsEachKindOfFailure)
+{
+    TempFolder folder;
+    const std::string dir = folder.path();
+    const auto good = makeJpeg({.width = 64, .height = 48});
+
+    writeFile(dir + "/text.jpg", std::string("hello, not a picture"));
+    writeFile(dir + "/png.jpg", std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    writeFile(dir + "/one-byte.jpg", std::vector<unsigned char>{0xFF});
+    writeFile(dir + "/only-soi.jpg", std::vector<unsigned char>{0xFF, 0xD8});
+    auto garbage = std::vector<unsigned char>{0xFF, 0xD8, 0x12, 0x34, 0x56, 0x78, 0x9A};
+    writeFile(dir + "/garbage.jpg", garbage);
+    auto badHeader = good;
+    badHeader[frameHeaderOffset(good) - 1] = 7; // sample precision 7 bits
+    writeFile(dir + "/bad-precision.jpg", badHeader);
+    std::filesystem::create_directories(dir + "/folder.jpg");
+
+    const std::pair<std::string, std::string> cases[] = {
+        {dir + "/missing.jpg", "Unable to open file \"" + dir + "/missing.jpg\""},
+        {dir + "/folder.jpg", "Unable to open file \"" + dir + "/folder.jpg\""},
+        {dir + "/no-such-folder/1.jpg", "Unable to open file \"" + dir + "/no-such-folder/1.jpg\""},
+        {dir + "/text.jpg", "Wrong image format"},
+        {dir + "/png.jpg", "Wrong image format"},
+        {dir + "/one-byte.jpg", "Wrong image format"},
+        {dir + "/only-soi.jpg", "JPEG error"},
+        {dir + "/garbage.jpg", "JPEG error"},
+        {dir + "/bad-precision.jpg", "JPEG error"},
+    };
+    for (const auto& [path, message] : cases)
+        EXPECT_EQ(messageOf([&] { loadJpegFile(path, DecodeBox{480, 360}); }), message) << path;
+}
+
+TEST(JpegDecoder, EmptyFileIsAnEmptyPicture)
+{
+    TempFolder folder;
+    writeFile(folder.path() + "/empty.jpg", std::string());
+    const Picture picture = loadJpegFile(folder.path() + "/empty.jpg", DecodeBox{480, 360});
+    EXPECT_TRUE(picture.isEmpty());
+    EXPECT_TRUE(picture.pixels.empty());
+}
+
+TEST(JpegDecoder, FileCutShortLoadsWithTheRestFilledIn)
+{
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        auto bytes = makeJpeg({.width = 256, .height = 256, .progressive = progressive});
+        bytes.resize(bytes.size() / 2);
+        const Picture picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360});
+        EXPECT_EQ(picture.width, 256);
+        EXPECT_EQ(picture.height, 256);
+    }
+}
+
+TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
+{
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        auto bytes = makeJpeg({.width = 64, .height = 48, .progressive = progressive});
+        const std::size_t at = frameHeaderOffset(bytes);
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = i % 2 == 0 ? 0xFF : 0xDC; // 65500 x 65500
+        EXPECT_EQ(messageOf([&] { decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "JPEG error");
+    }
+}
+
+} // namespace
