@@ -147,6 +147,18 @@ void FlashTraining::JudgeResultsButtonClick()
         hide(element);
 }
 
+void FlashTraining::ShowInstructionsButtonClick()
+{
+    hide(Element::PictureGroupBox);
+    show(Element::InstructionsGroupBox);
+}
+
+void FlashTraining::HideInstructionsButtonClick()
+{
+    hide(Element::InstructionsGroupBox);
+    show(Element::PictureGroupBox);
+}
+
 void FlashTraining::countdownExpired()
 {
     if (!view_.timerEnabled)

@@ -33,6 +33,9 @@ public:
     void FlashPicButtonClick();
     void Timer1Timer();
     void JudgeResultsButtonClick();
+    // The instructions panel and the picture frame take turns; nothing else changes.
+    void ShowInstructionsButtonClick();
+    void HideInstructionsButtonClick();
 
     // The window's countdown ran out. An expiry that arrives after the countdown was disabled
     // is dropped; otherwise Timer1Timer runs.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elementoperations.h"
+#include "instructions.h"
 #include "picture.h"
 
 namespace glancework {
@@ -43,7 +44,7 @@ struct LayerState {
 };
 
 struct ViewState {
-    ViewState() { visible.fill(true); }
+    ViewState() : instructions(builtInInstructions()) { visible.fill(true); }
 
     bool isVisible(Element element) const { return visible[static_cast<std::size_t>(element)]; }
     const LayerState& layer(Element element) const { return layers[layerIndex(element)]; }
