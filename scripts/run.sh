@@ -6,10 +6,6 @@ scripts/setup.sh
 scripts/build.sh
 
 program=build/Code/Blinkframe
-if [ ! -x "$program" ]; then
-  echo "The training logic is built and tested, but the window is not built yet: there is nothing to start."
-  exit 1
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'TEXT'
 Glancework is a desktop program and needs a graphical display, but none was found

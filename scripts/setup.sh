@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev zlib1g-dev
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
   fonts-liberation
 )
 

@@ -1,0 +1,21 @@
+#include "applicationsetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+void prepareEnvironment()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+void applyApplicationLook()
+{
+    // Where Arial is missing, its metric twin keeps every text inside its box.
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Arial at 12 pixels is what the layout's label and button sizes were made for.
+    QFont standard(QStringLiteral("Arial"));
+    standard.setPixelSize(12);
+    QApplication::setFont(standard);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/glancework-icon.png")));
+}

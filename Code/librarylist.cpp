@@ -1,0 +1,105 @@
+#include "librarylist.h"
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole;
+
+QString displayName(const std::string& name)
+{
+    // Names are shown as UTF-8 where they are; control characters such as a newline in a name
+    // would break the list's rows, so they show as the replacement character.
+    QString text = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> ordinaryFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        struct stat info {};
+        if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+LibraryList::LibraryList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, &LibraryList::reportIfChanged);
+}
+
+void LibraryList::setFolder(const std::string& folder)
+{
+    std::vector<std::pair<QString, std::string>> named;
+    for (std::string& name : ordinaryFilesIn(folder))
+        named.emplace_back(displayName(name), std::move(name));
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        const int order = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+
+    const QSignalBlocker quiet(this);
+    clear();
+    reported_.reset();
+    for (const auto& [text, name] : named) {
+        auto* item = new QListWidgetItem(text, this);
+        item->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    setCurrentRow(-1);
+}
+
+std::vector<std::string> LibraryList::entries() const
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < count(); ++row)
+        names.push_back(item(row)->data(kNameRole).toByteArray().toStdString());
+    return names;
+}
+
+void LibraryList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    reportIfChanged();
+}
+
+void LibraryList::keyReleaseEvent(QKeyEvent* event)
+{
+    QListWidget::keyReleaseEvent(event);
+    reportIfChanged();
+}
+
+void LibraryList::reportIfChanged()
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    // With nothing selected there is no file to report.
+    if (selected.isEmpty())
+        return;
+    const std::string entry = selected.front()->data(kNameRole).toByteArray().toStdString();
+    if (reported_ == entry)
+        return;
+    reported_ = entry;
+    emit fileChanged(entry);
+}

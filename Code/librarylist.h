@@ -1,0 +1,38 @@
+// The list of picture libraries: the description files in the libraries folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QListWidget>
+
+// Ordinary files directly in a folder (symbolic links followed), without folders and hidden
+// files, as the bytes of their names; unsorted. A folder that cannot be read gives none.
+std::vector<std::string> ordinaryFilesIn(const std::string& folder);
+
+class LibraryList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit LibraryList(QWidget* parent);
+
+    // Lists the folder's ordinary files sorted by name without regard to case; nothing selected.
+    void setFolder(const std::string& folder);
+    // The entry names in list order, as the bytes the file system gave.
+    std::vector<std::string> entries() const;
+
+signals:
+    // The selected entry differs from the one reported last. Raised after a selection change,
+    // a mouse click or a key release; the entry counts as reported before the signal goes out,
+    // so a failing handler is not called again for the same entry.
+    void fileChanged(const std::string& entry);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void reportIfChanged();
+
+    std::optional<std::string> reported_;
+};

@@ -1,0 +1,347 @@
+#include "unit1.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "errorreport.h"
+#include "glanceerror.h"
+#include "librarylist.h"
+#include "picturelayer.h"
+#include "viewstate.h"
+
+using glancework::Element;
+
+namespace {
+
+// A frame's children are placed from the corner of its client area, which sits 2 pixels in
+// from the sides and 18 from the top (below the caption line).
+constexpr QPoint kFrameClientCorner(2, 18);
+
+// The area every element lies in, from the client area's corner: smaller windows scroll.
+constexpr QSize kElementsExtent(704, 592);
+
+QFont boldArial(int characterHeight)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(characterHeight);
+    font.setBold(true);
+    return font;
+}
+
+template <typename Widget>
+Widget* placed(Widget* widget, const char* name, QRect geometry)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QRect inFrame(int left, int top, int width, int height)
+{
+    return QRect(kFrameClientCorner + QPoint(left, top), QSize(width, height));
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry, int boldHeight = 0)
+{
+    auto* widget = placed(new QLabel(text, parent), name, geometry);
+    widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (boldHeight > 0)
+        widget->setFont(boldArial(boldHeight));
+    // Labels size themselves to their text, as desktop toolkits' labels do by default: a text
+    // a few pixels wider than its box is shown whole, never clipped.
+    const QSize needed = widget->sizeHint();
+    widget->resize(std::max(geometry.width(), needed.width()), std::max(geometry.height(), needed.height()));
+    return widget;
+}
+
+// The time span list's rows are 15 pixels high.
+class FixedHeightRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 15};
+    }
+};
+
+QString fromBytes(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure)
+    : reportFailure_(std::move(reportFailure)), training_(*this, std::move(platform))
+{
+    setObjectName(QStringLiteral("Glancework"));
+    setWindowTitle(QStringLiteral("Glancework"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/glancework-icon.png")));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setMinimumSize(kElementsExtent);
+    setWidget(client_);
+
+    createElements();
+    bindEvents();
+    resize(726, 614);
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TGlancework::~TGlancework() = default;
+
+TGlancework::FailureReport TGlancework::defaultFailureReport()
+{
+    return [](QWidget* window, const std::string& message) { showErrorDialog(window, message); };
+}
+
+void TGlancework::createElements()
+{
+    // Created in this order: a later element lies above an earlier sibling.
+    InstructionsGroupBox = placed(new QGroupBox(QStringLiteral("Instructions"), client_), "InstructionsGroupBox",
+                                  QRect(40, 80, 480, 448));
+    InstructionsMemo = placed(new QTextEdit(InstructionsGroupBox), "InstructionsMemo", inFrame(0, -16, 480, 360));
+    InstructionsMemo->setReadOnly(true);
+    InstructionsMemo->setAcceptRichText(false);
+    InstructionsMemo->setTabChangesFocus(true);
+    InstructionsMemo->setFont(boldArial(20));
+    InstructionsMemo->setLineWrapMode(QTextEdit::WidgetWidth);
+    InstructionsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    InstructionsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette memoPalette = InstructionsMemo->palette();
+    memoPalette.setColor(QPalette::Text, Qt::black);
+    InstructionsMemo->setPalette(memoPalette);
+    HideInstructionsButton = placed(new QPushButton(QStringLiteral("OK. I understand."), InstructionsGroupBox),
+                                    "HideInstructionsButton", inFrame(120, 360, 216, 33));
+
+    PictureGroupBox = placed(new QGroupBox(client_), "PictureGroupBox", QRect(0, -8, 704, 600));
+    MainImage = placed(new PictureLayer(PictureGroupBox), "MainImage", inFrame(40, 72, 480, 360));
+    NowDescribeImage = placed(new PictureLayer(PictureGroupBox), "NowDescribeImage", inFrame(40, 72, 480, 360));
+    BlankImage = placed(new PictureLayer(PictureGroupBox), "BlankImage", inFrame(40, 72, 480, 360));
+    YouWontSeeItLabel = label(PictureGroupBox, "YouWontSeeItLabel", QStringLiteral("(You won't see it yet)"),
+                              inFrame(560, 376, 110, 15));
+    Timespan = placed(new QComboBox(PictureGroupBox), "Timespan", inFrame(544, 416, 141, 23));
+    for (const glancework::TimeSpan& span : glancework::kTimeSpans)
+        Timespan->addItem(QString::fromLatin1(span.text));
+    Timespan->setItemDelegate(new FixedHeightRows(Timespan));
+    Timespan->setCurrentIndex(-1);
+    SelectTimeLabel = label(PictureGroupBox, "SelectTimeLabel", QStringLiteral("Select the time span"),
+                            inFrame(560, 400, 106, 15));
+    NewPicButton = placed(new QPushButton(QStringLiteral("Get a new picture"), PictureGroupBox), "NewPicButton",
+                          inFrame(544, 352, 141, 24));
+    FlashPicButton = placed(new QPushButton(QString::fromLatin1(glancework::kFlashCaptionAtLayout), PictureGroupBox),
+                            "FlashPicButton", inFrame(544, 448, 144, 24));
+    JudgeResultsButton = placed(new QPushButton(QStringLiteral("Judge your results"), PictureGroupBox),
+                                "JudgeResultsButton", inFrame(544, 480, 140, 26));
+    MainTitleLabel = label(PictureGroupBox, "MainTitleLabel", QStringLiteral("GLANCEWORK PROGRAM"),
+                           inFrame(96, 8, 413, 27), 23);
+    ShowInstructionsButton = placed(new QPushButton(QStringLiteral("Instructions"), PictureGroupBox),
+                                    "ShowInstructionsButton", inFrame(544, 320, 141, 24));
+    Label1 = label(PictureGroupBox, "Label1", QStringLiteral("(BLINKFRAME)"), inFrame(200, 32, 213, 27), 23);
+
+    ExitButton = placed(new QPushButton(QStringLiteral("Exit"), client_), "ExitButton", QRect(544, 536, 144, 40));
+    LogoText = label(client_, "LogoText",
+                     QStringLiteral("Glancework, a trainer for quick and careful seeing.\n"
+                                    "Free to use, share and improve; no warranty of any kind.\n"
+                                    "A few minutes a day, and you will notice more."),
+                     QRect(128, 528, 403, 45));
+    LogoPic = placed(new QLabel(client_), "LogoPic", QRect(40, 512, 72, 66));
+    LogoPic->setAlignment(Qt::AlignCenter);
+    QPixmap logo(QStringLiteral(":/assets/glancework-logo.png"));
+    if (logo.width() > LogoPic->width() || logo.height() > LogoPic->height())
+        logo = logo.scaled(LogoPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    LogoPic->setPixmap(logo);
+    FileListBox1 = placed(new LibraryList(client_), "FileListBox1", QRect(544, 88, 144, 231));
+    Label2 = label(client_, "Label2", QStringLiteral("Picture Libraries"), QRect(552, 56, 130, 19), 17);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A coarse timer may fire up to 5 % late: three seconds on a one-minute span.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+
+    // Tab order among siblings: the window's, then each frame's.
+    QWidget* const tabChain[] = {ExitButton,       Timespan,   NewPicButton,           FlashPicButton,
+                                 JudgeResultsButton, ShowInstructionsButton, InstructionsMemo, HideInstructionsButton,
+                                 FileListBox1};
+    for (std::size_t i = 1; i < std::size(tabChain); ++i)
+        QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
+
+    elements_ = {InstructionsGroupBox, InstructionsMemo, HideInstructionsButton, PictureGroupBox, MainImage,
+                 NowDescribeImage, BlankImage, YouWontSeeItLabel, Timespan, SelectTimeLabel, NewPicButton,
+                 FlashPicButton, JudgeResultsButton, MainTitleLabel, ShowInstructionsButton, Label1,
+                 ExitButton, LogoText, LogoPic, FileListBox1, Label2};
+    setInstructionsText(training_.view().instructions);
+}
+
+void TGlancework::bindEvents()
+{
+    InstructionsGroupBox->installEventFilter(this);
+    connect(InstructionsMemo, &QTextEdit::textChanged, this, &TGlancework::InstructionsMemoChange);
+    connect(HideInstructionsButton, &QPushButton::clicked, this, &TGlancework::HideInstructionsButtonClick);
+    // activated, not currentIndexChanged: choosing the item already chosen is a choice too.
+    connect(Timespan, &QComboBox::activated, this, &TGlancework::TimespanChange);
+    connect(NewPicButton, &QPushButton::clicked, this, &TGlancework::NewPicButtonClick);
+    connect(FlashPicButton, &QPushButton::clicked, this, &TGlancework::FlashPicButtonClick);
+    connect(JudgeResultsButton, &QPushButton::clicked, this, &TGlancework::JudgeResultsButtonClick);
+    connect(ShowInstructionsButton, &QPushButton::clicked, this, &TGlancework::ShowInstructionsButtonClick);
+    connect(ExitButton, &QPushButton::clicked, this, &TGlancework::ExitButtonClick);
+    connect(FileListBox1, &LibraryList::fileChanged, this, &TGlancework::FileListBox1Change);
+    connect(Timer1, &QTimer::timeout, this, &TGlancework::Timer1Timer);
+}
+
+bool TGlancework::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == InstructionsGroupBox && event->type() == QEvent::MouseButtonRelease)
+        InstructionsGroupBoxClick();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QWidget* TGlancework::element(Element element) const
+{
+    return elements_[static_cast<std::size_t>(element)];
+}
+
+void TGlancework::dispatch(const std::function<void()>& handler)
+{
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const glancework::GlanceError& error) {
+        message = error.message();
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory";
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    reportFailure_(this, message);
+}
+
+void TGlancework::FormCreate()
+{
+    dispatch([this] { training_.FormCreate(); });
+}
+
+void TGlancework::FileListBox1Change(const std::string& entry)
+{
+    dispatch([this, &entry] { training_.FileListBox1Change(entry); });
+}
+
+void TGlancework::NewPicButtonClick()
+{
+    dispatch([this] { training_.NewPicButtonClick(); });
+}
+
+void TGlancework::TimespanChange()
+{
+    dispatch([this] { training_.TimespanChange(Timespan->currentIndex()); });
+}
+
+void TGlancework::FlashPicButtonClick()
+{
+    dispatch([this] { training_.FlashPicButtonClick(); });
+}
+
+void TGlancework::Timer1Timer()
+{
+    dispatch([this] { training_.countdownExpired(); });
+}
+
+void TGlancework::JudgeResultsButtonClick()
+{
+    dispatch([this] { training_.JudgeResultsButtonClick(); });
+}
+
+void TGlancework::ShowInstructionsButtonClick()
+{
+    dispatch([this] { training_.ShowInstructionsButtonClick(); });
+}
+
+void TGlancework::HideInstructionsButtonClick()
+{
+    dispatch([this] { training_.HideInstructionsButtonClick(); });
+}
+
+void TGlancework::ExitButtonClick()
+{
+    close();
+    std::_Exit(0);
+}
+
+void TGlancework::setVisible(Element element, bool visible)
+{
+    this->element(element)->setVisible(visible);
+}
+
+void TGlancework::setCaption(Element button, const std::string& caption)
+{
+    static_cast<QPushButton*>(element(button))->setText(fromBytes(caption));
+}
+
+void TGlancework::setPicture(Element layer, std::shared_ptr<const glancework::Picture> picture)
+{
+    this->layer(layer)->setPicture(picture);
+}
+
+void TGlancework::repaintNow(Element layer)
+{
+    this->layer(layer)->repaint();
+}
+
+void TGlancework::setInstructionsText(const std::vector<std::string>& lines)
+{
+    QString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += fromBytes(lines[i]);
+    }
+    InstructionsMemo->setPlainText(text);
+    QTextCursor everything(InstructionsMemo->document());
+    everything.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    everything.mergeBlockFormat(centred);
+}
+
+void TGlancework::setListFolder(const std::string& folder)
+{
+    FileListBox1->setFolder(folder);
+}
+
+void TGlancework::startCountdown(int milliseconds)
+{
+    Timer1->start(milliseconds);
+}
+
+void TGlancework::stopCountdown()
+{
+    Timer1->stop();
+}
+
+PictureLayer* TGlancework::layer(Element element) const
+{
+    return static_cast<PictureLayer*>(this->element(element));
+}

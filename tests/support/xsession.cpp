@@ -1,0 +1,219 @@
+#include "xsession.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace glancework::testing {
+
+VirtualDisplay::VirtualDisplay(int width, int height)
+{
+    // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = ::fork();
+    if (server_ == 0) {
+        ::dup2(pipeEnds[1], 3);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    char number[16] = {};
+    if (::poll(&ready, 1, 20000) <= 0 || ::read(pipeEnds[0], number, sizeof number - 1) <= 0) {
+        ::close(pipeEnds[0]);
+        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    }
+    ::close(pipeEnds[0]);
+    name_ = ":" + std::to_string(std::atoi(number));
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (server_ > 0) {
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+    }
+}
+
+Program::Program(const std::string& path, const std::string& folder, const std::string& display)
+{
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+Program::~Program()
+{
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool Program::running()
+{
+    if (pid_ <= 0 || status_ != -1)
+        return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+int Program::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (status_ == -1 || !WIFEXITED(status_))
+        return -1;
+    return WEXITSTATUS(status_);
+}
+
+XClient::XClient(const std::string& display)
+{
+    display_ = XOpenDisplay(display.c_str());
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot open display " + display);
+}
+
+XClient::~XClient()
+{
+    XCloseDisplay(display_);
+}
+
+std::vector<std::string> XClient::windowTitles()
+{
+    std::vector<std::string> titles;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return titles;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display_, children[i], &name) && name) {
+            titles.emplace_back(name);
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return titles;
+}
+
+unsigned long XClient::waitForWindow(const std::string& title, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && found == 0; ++i) {
+                XWindowAttributes attributes;
+                char* name = nullptr;
+                if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                    XFetchName(display_, children[i], &name) && name) {
+                    if (title == name)
+                        found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+Point XClient::clientOrigin(unsigned long window)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void XClient::click(Point at)
+{
+    XTestFakeMotionEvent(display_, -1, at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+}
+
+void XClient::key(const char* keysymName)
+{
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+}
+
+std::uint32_t XClient::pixel(Point at)
+{
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return value;
+}
+
+bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {16, 8, 0}) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+bool XClient::waitForColour(Point at, std::uint32_t rgb, std::chrono::milliseconds timeout,
+                            std::chrono::steady_clock::time_point* seen, int tolerance)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::uint32_t now = pixel(at);
+        if (coloursNear(now, rgb, tolerance)) {
+            if (seen)
+                *seen = std::chrono::steady_clock::now();
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+} // namespace glancework::testing

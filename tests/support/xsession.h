@@ -1,0 +1,83 @@
+// A virtual X display for tests and benchmarks that drive the real program from outside: start
+// Xvfb, start the program in a folder, find its windows, click, press keys and read the screen.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+typedef struct _XDisplay Display;
+
+namespace glancework::testing {
+
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(int width = 1280, int height = 1024);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& name() const { return name_; } // ":N"
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+};
+
+// A child process: started in a folder with DISPLAY set, killed if still running at the end.
+class Program {
+public:
+    Program(const std::string& path, const std::string& folder, const std::string& display);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The exit code, or -1 when it has not ended within the timeout (or ended by a signal).
+    int waitForExit(std::chrono::milliseconds timeout);
+    bool running();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    // A viewable top-level window with this title; 0 when none appears within the timeout.
+    unsigned long waitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    std::vector<std::string> windowTitles();
+    // Where a window's client area starts, in screen coordinates.
+    Point clientOrigin(unsigned long window);
+
+    void click(Point at);
+    void key(const char* keysymName);
+    // 0xRRGGBB of one screen pixel.
+    std::uint32_t pixel(Point at);
+    // Polls a pixel until it has the colour (within a tolerance per channel); returns the time
+    // it was first seen, or nothing after the timeout.
+    bool waitForColour(Point at, std::uint32_t rgb, std::chrono::milliseconds timeout,
+                       std::chrono::steady_clock::time_point* seen = nullptr, int tolerance = 24);
+
+    Display* display() const { return display_; }
+
+private:
+    Display* display_ = nullptr;
+};
+
+bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance);
+
+} // namespace glancework::testing

@@ -1,0 +1,362 @@
+// The window offscreen: its layout against the layout table, its bindings, the countdown it
+// keeps, the library list's rules and the error dialog's text.
+#include "unit1.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "applicationsetup.h"
+#include "errorreport.h"
+#include "jpegwriter.h"
+#include "librarylist.h"
+#include "picturelayer.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    Window()
+    {
+        const std::string random = folder.path() + "/Categories/01-Random";
+        std::filesystem::create_directories(random);
+        writeFile(random + "/00.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0xC8C8C8}));
+        writeFile(random + "/0.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0x2040A0}));
+        const auto picture = makeJpeg({.width = 64, .height = 48, .solid = 0xD02020});
+        for (int number = 1; number <= 300; ++number)
+            writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+        writeFile(folder.path() + "/Categories/01-Random-info.txt", std::string("Scenes.\nCount them."));
+        writeFile(random + "/Category.ini", std::string("300"));
+        writeFile(folder.path() + "/Categories/Broken-info.txt", std::string("No folder behind this one."));
+    }
+
+    std::unique_ptr<TGlancework> open()
+    {
+        auto window = std::make_unique<TGlancework>(
+            Platform{[this] { return folder.path(); }, [] { return 7u; }},
+            [this](QWidget*, const std::string& message) { failures.push_back(message); });
+        return window;
+    }
+
+    void clickEntry(TGlancework& window, const std::string& entry)
+    {
+        const auto entries = window.FileListBox1->entries();
+        const auto row = static_cast<int>(std::find(entries.begin(), entries.end(), entry) - entries.begin());
+        ASSERT_LT(row, static_cast<int>(entries.size())) << entry;
+        QListWidgetItem* item = window.FileListBox1->item(row);
+        QTest::mouseClick(window.FileListBox1->viewport(), Qt::LeftButton, {},
+                          window.FileListBox1->visualItemRect(item).center());
+    }
+
+    TempFolder folder;
+    std::vector<std::string> failures;
+};
+
+struct LayoutRow {
+    const char* name;
+    const char* parent; // "client": the window's client area
+    QRect geometry;     // as in the table, from the parent's client area
+    const char* text;
+    bool shownAtStart;
+};
+
+QString textOf(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        return frame->title();
+    return {};
+}
+
+TEST_F(Window, EveryElementIsWhereTheLayoutPutsIt)
+{
+    const LayoutRow rows[] = {
+        {"InstructionsGroupBox", "client", {40, 80, 480, 448}, "Instructions", false},
+        {"InstructionsMemo", "InstructionsGroupBox", {0, -16, 480, 360}, "", true},
+        {"HideInstructionsButton", "InstructionsGroupBox", {120, 360, 216, 33}, "OK. I understand.", true},
+        {"PictureGroupBox", "client", {0, -8, 704, 600}, "", true},
+        {"MainImage", "PictureGroupBox", {40, 72, 480, 360}, "", false},
+        {"NowDescribeImage", "PictureGroupBox", {40, 72, 480, 360}, "", false},
+        {"BlankImage", "PictureGroupBox", {40, 72, 480, 360}, "", true},
+        {"YouWontSeeItLabel", "PictureGroupBox", {560, 376, 110, 15}, "(You won't see it yet)", true},
+        {"Timespan", "PictureGroupBox", {544, 416, 141, 23}, "", false},
+        {"SelectTimeLabel", "PictureGroupBox", {560, 400, 106, 15}, "Select the time span", false},
+        {"NewPicButton", "PictureGroupBox", {544, 352, 141, 24}, "Get a new picture", true},
+        {"FlashPicButton", "PictureGroupBox", {544, 448, 144, 24}, "Flash the picture", false},
+        {"JudgeResultsButton", "PictureGroupBox", {544, 480, 140, 26}, "Judge your results", false},
+        {"MainTitleLabel", "PictureGroupBox", {96, 8, 413, 27}, "GLANCEWORK PROGRAM", true},
+        {"ShowInstructionsButton", "PictureGroupBox", {544, 320, 141, 24}, "Instructions", true},
+        {"Label1", "PictureGroupBox", {200, 32, 213, 27}, "(BLINKFRAME)", true},
+        {"ExitButton", "client", {544, 536, 144, 40}, "Exit", true},
+        {"LogoText", "client", {128, 528, 403, 45}, nullptr, true},
+        {"LogoPic", "client", {40, 512, 72, 66}, "", true},
+        {"FileListBox1", "client", {544, 88, 144, 231}, "", true},
+        {"Label2", "client", {552, 56, 130, 19}, "Picture Libraries", true},
+    };
+    auto window = open();
+    ASSERT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(window->windowTitle(), "Glancework");
+    EXPECT_EQ(window->size(), QSize(726, 614));
+
+    int previousIndex = -1;
+    QObject* previousParent = nullptr;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const LayoutRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        QWidget* widget = window->element(static_cast<Element>(i));
+        ASSERT_EQ(widget->objectName(), row.name);
+        ASSERT_EQ(widget->parentWidget()->objectName(), row.parent);
+        // A frame's client area starts 2 pixels in and 18 down.
+        const QPoint corner = std::string(row.parent) == "client" ? QPoint(0, 0) : QPoint(2, 18);
+        EXPECT_EQ(widget->pos(), row.geometry.topLeft() + corner);
+        if (qobject_cast<QLabel*>(widget) && widget != window->LogoPic) {
+            // Labels grow to their text, never shrink below their box.
+            EXPECT_GE(widget->width(), row.geometry.width());
+            EXPECT_LE(widget->width(), row.geometry.width() + 12);
+            EXPECT_EQ(widget->height(), row.geometry.height());
+        } else {
+            EXPECT_EQ(widget->size(), row.geometry.size());
+        }
+        if (row.text) {
+            EXPECT_EQ(textOf(widget), row.text);
+        }
+        EXPECT_EQ(!widget->isHidden(), row.shownAtStart);
+
+        // Stacking: among siblings, a later row lies above an earlier one.
+        const int index = static_cast<int>(widget->parentWidget()->children().indexOf(widget));
+        if (widget->parentWidget() == previousParent) {
+            EXPECT_GT(index, previousIndex);
+        }
+        previousParent = widget->parentWidget();
+        previousIndex = index;
+    }
+    EXPECT_EQ(window->LogoText->text().count('\n'), 2) << "three lines";
+    EXPECT_FALSE(window->LogoPic->pixmap().isNull());
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    const std::vector<std::string> items = {"Full time", "1 minute", "30 seconds", "15 seconds", "10 seconds",
+                                            "5 seconds", "1 second", "1/2 second", "1/4 second", "1/10 second"};
+    ASSERT_EQ(window->Timespan->count(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(window->Timespan->itemText(i).toStdString(), items[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(window->Timespan->currentIndex(), -1);
+    EXPECT_FALSE(window->Timespan->isEditable());
+
+    for (auto [widget, height] : {std::pair<QWidget*, int>{window->InstructionsMemo, 20},
+                                  {window->MainTitleLabel, 23}, {window->Label1, 23}, {window->Label2, 17}}) {
+        EXPECT_TRUE(widget->font().bold());
+        EXPECT_EQ(widget->font().pixelSize(), height);
+        EXPECT_TRUE(QFontInfo(widget->font()).family() == "Arial" ||
+                    QFontInfo(widget->font()).family() == "Liberation Sans")
+            << QFontInfo(widget->font()).family().toStdString();
+    }
+
+    // Tab order: the window's Exit, picture frame, instructions frame, library list; each
+    // frame's children in their own order.
+    std::vector<QWidget*> chain{window->ExitButton};
+    for (QWidget* next = window->ExitButton->nextInFocusChain(); next != window->ExitButton;
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            chain.push_back(next);
+    }
+    const std::vector<QWidget*> expected = {window->ExitButton, window->Timespan, window->NewPicButton,
+        window->FlashPicButton, window->JudgeResultsButton, window->ShowInstructionsButton, window->InstructionsMemo,
+        window->HideInstructionsButton, window->FileListBox1};
+    EXPECT_EQ(std::vector<QWidget*>(chain.begin(), chain.begin() + static_cast<long>(expected.size())), expected);
+}
+
+TEST_F(Window, EachBindingRunsItsHandler)
+{
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const FlashTraining& training = window->training();
+
+    QTest::mouseClick(window->NewPicButton, Qt::LeftButton);
+    EXPECT_FALSE(training.library().PictureFile.empty());
+    EXPECT_EQ(window->MainImage->image().size(), QSize(480, 360)) << "stretched to the layer's box";
+
+    window->Timespan->setFocus();
+    QTest::keyClick(window->Timespan, Qt::Key_End); // "1/10 second"
+    EXPECT_EQ(training.view().timespanIndex, 9);
+    EXPECT_FALSE(window->FlashPicButton->isHidden());
+
+    QTest::mouseClick(window->FlashPicButton, Qt::LeftButton);
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->FlashPicButton->text(), "Flash picture again");
+    // The countdown's expiry arrives through the event loop.
+    for (int waited = 0; window->Timer1->isActive() && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(window->FlashPicButton->text(), "Flash again");
+    EXPECT_FALSE(window->NowDescribeImage->isHidden());
+
+    QTest::mouseClick(window->JudgeResultsButton, Qt::LeftButton);
+    EXPECT_FALSE(window->MainImage->isHidden());
+    EXPECT_TRUE(window->JudgeResultsButton->isHidden());
+
+    QTest::mouseClick(window->ShowInstructionsButton, Qt::LeftButton);
+    EXPECT_FALSE(window->InstructionsGroupBox->isHidden());
+    EXPECT_TRUE(window->PictureGroupBox->isHidden());
+    QTest::mouseClick(window->HideInstructionsButton, Qt::LeftButton);
+    EXPECT_TRUE(window->InstructionsGroupBox->isHidden());
+
+    clickEntry(*window, "01-Random-info.txt");
+    EXPECT_EQ(window->InstructionsMemo->toPlainText(), "Scenes.\nCount them.");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Window, TheCountdownFollowsTheTrainingRules)
+{
+    auto window = open();
+    QTimer& timer = *window->Timer1;
+    EXPECT_EQ(timer.timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(timer.isActive()) << "disabled at start-up";
+
+    window->NewPicButtonClick();
+    window->Timespan->setCurrentIndex(1);
+    window->TimespanChange();
+    EXPECT_FALSE(timer.isActive()) << "a stopped countdown only stores the interval";
+
+    window->FlashPicButtonClick();
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60000);
+    QTest::qWait(300);
+    window->FlashPicButtonClick();
+    EXPECT_LE(timer.remainingTime(), 59800) << "flashing again must not restart the countdown";
+
+    window->TimespanChange(); // the same span: runs on
+    EXPECT_LE(timer.remainingTime(), 59800);
+    window->Timespan->setCurrentIndex(2);
+    window->TimespanChange(); // another span: restarted with it
+    EXPECT_EQ(timer.interval(), 30000);
+    EXPECT_GT(timer.remainingTime(), 29000);
+
+    window->NewPicButtonClick();
+    EXPECT_FALSE(timer.isActive());
+    const ViewState before = window->training().view();
+    window->Timer1Timer(); // a late expiry is dropped
+    EXPECT_EQ(window->training().view().visible, before.visible);
+}
+
+TEST_F(Window, TheLibraryListReportsOnlyAChangedEntry)
+{
+    std::filesystem::create_directories(folder.path() + "/Categories/a-folder");
+    writeFile(folder.path() + "/Categories/.hidden", std::string("x"));
+    writeFile(folder.path() + "/Categories/zebra-info.txt", std::string("z"));
+    writeFile(folder.path() + "/Categories/Apple-info.txt", std::string("a"));
+    std::filesystem::create_symlink("Apple-info.txt", folder.path() + "/Categories/link-info.txt");
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    EXPECT_EQ(window->FileListBox1->entries(),
+              (std::vector<std::string>{"01-Random-info.txt", "Apple-info.txt", "Broken-info.txt", "link-info.txt",
+                                        "zebra-info.txt"}));
+    EXPECT_TRUE(window->FileListBox1->selectedItems().isEmpty());
+
+    clickEntry(*window, "Broken-info.txt");
+    ASSERT_EQ(failures.size(), 1u) << "the folder behind it is missing";
+    EXPECT_EQ(failures[0], "Invalid filename");
+    EXPECT_EQ(window->InstructionsMemo->toPlainText(), "No folder behind this one.");
+
+    clickEntry(*window, "Broken-info.txt");
+    QTest::keyClick(window->FileListBox1, Qt::Key_Space);
+    EXPECT_EQ(failures.size(), 1u) << "the entry reported last is not reported again";
+
+    QTest::keyClick(window->FileListBox1, Qt::Key_Up); // to Apple-info.txt, whose folder is missing too
+    EXPECT_EQ(window->training().library().FileDir, folder.path() + "/Categories/Apple");
+    EXPECT_EQ(failures.size(), 2u);
+    clickEntry(*window, "Broken-info.txt");
+    EXPECT_EQ(failures.size(), 3u) << "another entry and back repeats the attempt";
+}
+
+TEST_F(Window, TheInstructionsTextIsCentredAndReadOnly)
+{
+    auto window = open();
+    QTextEdit& memo = *window->InstructionsMemo;
+    const QString before = memo.toPlainText();
+    EXPECT_EQ(before.split('\n').size(), 39);
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    QTest::keyClicks(&memo, "typed over");
+    QApplication::clipboard()->setText("pasted");
+    memo.paste();
+    QTest::keyClick(&memo, Qt::Key_Delete);
+    EXPECT_EQ(memo.toPlainText(), before);
+}
+
+TEST_F(Window, ScrollBarsAppearOnlyWhenTheWindowIsTooSmall)
+{
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(window->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(window->verticalScrollBar()->isVisible());
+    window->resize(600, 500);
+    QTest::qWait(50);
+    EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(window->verticalScrollBar()->isVisible());
+}
+
+TEST(ErrorDialog, TextAddsAFinalFullStopOnlyWhereItIsMissing)
+{
+    const QString buttons = "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+    const std::pair<std::string, QString> cases[] = {
+        {"", buttons},
+        {"File not found", "File not found." + buttons},
+        {"Ends with one.", "Ends with one." + buttons},
+        {"\"12 \" is an invalid integer", "\"12 \" is an invalid integer." + buttons},
+    };
+    for (const auto& [message, text] : cases)
+        EXPECT_EQ(errorDialogText(message), text) << message;
+    EXPECT_EQ(errorDialogTitle(), "glancework_window_tests");
+}
+
+TEST_F(Window, AFailingStartStillGivesAWindow)
+{
+    std::filesystem::remove_all(folder.path() + "/Categories");
+    auto window = open();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Unable to open file \"" + folder.path() + "/Categories/01-Random/00.jpg\"");
+    EXPECT_EQ(window->FileListBox1->count(), 0);
+    EXPECT_FALSE(window->MainImage->isHidden()) << "left at its layout default";
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepareEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    applyApplicationLook();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
