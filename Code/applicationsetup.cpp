@@ -7,6 +7,9 @@
 void prepareEnvironment()
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt's own event dispatcher waits for timers with nanosecond timeouts; the GLib one it uses
+    // by default rounds every wait up to whole milliseconds.
+    qputenv("QT_NO_GLIB", "1");
 }
 
 void applyApplicationLook()

@@ -15,12 +15,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "errorreport.h"
 #include "glanceerror.h"
+#include "instantbutton.h"
 #include "librarylist.h"
 #include "picturelayer.h"
+#include "precisecountdown.h"
 #include "viewstate.h"
 
 using glancework::Element;
@@ -33,6 +34,11 @@ constexpr QPoint kFrameClientCorner(2, 18);
 
 // The area every element lies in, from the client area's corner: smaller windows scroll.
 constexpr QSize kElementsExtent(704, 592);
+
+// What painting a picture layer is expected to take before one was measured, and the most a
+// measurement may count for (a stall of the whole desktop is no estimate).
+constexpr auto kFirstPaintEstimate = std::chrono::microseconds(500);
+constexpr auto kMaxPaintEstimate = std::chrono::milliseconds(8);
 
 QFont boldArial(int characterHeight)
 {
@@ -147,11 +153,11 @@ void TGlancework::createElements()
     Timespan->setCurrentIndex(-1);
     SelectTimeLabel = label(PictureGroupBox, "SelectTimeLabel", QStringLiteral("Select the time span"),
                             inFrame(560, 400, 106, 15));
-    NewPicButton = placed(new QPushButton(QStringLiteral("Get a new picture"), PictureGroupBox), "NewPicButton",
+    NewPicButton = placed(new InstantButton(QStringLiteral("Get a new picture"), PictureGroupBox), "NewPicButton",
                           inFrame(544, 352, 141, 24));
-    FlashPicButton = placed(new QPushButton(QString::fromLatin1(glancework::kFlashCaptionAtLayout), PictureGroupBox),
+    FlashPicButton = placed(new InstantButton(QString::fromLatin1(glancework::kFlashCaptionAtLayout), PictureGroupBox),
                             "FlashPicButton", inFrame(544, 448, 144, 24));
-    JudgeResultsButton = placed(new QPushButton(QStringLiteral("Judge your results"), PictureGroupBox),
+    JudgeResultsButton = placed(new InstantButton(QStringLiteral("Judge your results"), PictureGroupBox),
                                 "JudgeResultsButton", inFrame(544, 480, 140, 26));
     MainTitleLabel = label(PictureGroupBox, "MainTitleLabel", QStringLiteral("GLANCEWORK PROGRAM"),
                            inFrame(96, 8, 413, 27), 23);
@@ -174,12 +180,9 @@ void TGlancework::createElements()
     FileListBox1 = placed(new LibraryList(client_), "FileListBox1", QRect(544, 88, 144, 231));
     Label2 = label(client_, "Label2", QStringLiteral("Picture Libraries"), QRect(552, 56, 130, 19), 17);
 
-    Timer1 = new QTimer(this);
+    Timer1 = new PreciseCountdown(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    // A coarse timer may fire up to 5 % late: three seconds on a one-minute span.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
+    Timer1->setLead(kFirstPaintEstimate);
 
     // Tab order among siblings: the window's, then each frame's.
     QWidget* const tabChain[] = {ExitButton,       Timespan,   NewPicButton,           FlashPicButton,
@@ -208,7 +211,7 @@ void TGlancework::bindEvents()
     connect(ShowInstructionsButton, &QPushButton::clicked, this, &TGlancework::ShowInstructionsButtonClick);
     connect(ExitButton, &QPushButton::clicked, this, &TGlancework::ExitButtonClick);
     connect(FileListBox1, &LibraryList::fileChanged, this, &TGlancework::FileListBox1Change);
-    connect(Timer1, &QTimer::timeout, this, &TGlancework::Timer1Timer);
+    connect(Timer1, &PreciseCountdown::expired, this, &TGlancework::Timer1Timer);
 }
 
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
@@ -292,7 +295,20 @@ void TGlancework::ExitButtonClick()
 
 void TGlancework::setVisible(Element element, bool visible)
 {
-    this->element(element)->setVisible(visible);
+    if (isShown(element) == visible)
+        return;
+    boxShows_ = nullptr;
+    if (PictureLayer* picture = layer(element))
+        picture->setShown(visible);
+    else
+        this->element(element)->setVisible(visible);
+}
+
+bool TGlancework::isShown(Element element) const
+{
+    if (const PictureLayer* picture = layer(element))
+        return picture->isShown();
+    return !this->element(element)->isHidden();
 }
 
 void TGlancework::setCaption(Element button, const std::string& caption)
@@ -302,12 +318,34 @@ void TGlancework::setCaption(Element button, const std::string& caption)
 
 void TGlancework::setPicture(Element layer, std::shared_ptr<const glancework::Picture> picture)
 {
+    boxShows_ = nullptr;
     this->layer(layer)->setPicture(picture);
 }
 
-void TGlancework::repaintNow(Element layer)
+void TGlancework::repaintNow(Element element)
 {
-    this->layer(layer)->repaint();
+    PictureLayer* target = layer(element);
+    // Nothing changed in the picture box since this layer was painted there: painting it again
+    // would only delay the describe card at the end of a flash.
+    if (boxShows_ == target)
+        return;
+    const auto started = PreciseCountdown::Clock::now();
+    target->repaint();
+    if (!target->isVisible() || topLayer() != target)
+        return;
+    boxShows_ = target;
+    // The countdown delivers its expiry this much early, so the card is on screen on time.
+    const auto took = PreciseCountdown::Clock::now() - started;
+    Timer1->setLead(std::min<PreciseCountdown::Clock::duration>((Timer1->lead() * 3 + took) / 4, kMaxPaintEstimate));
+}
+
+PictureLayer* TGlancework::topLayer() const
+{
+    for (PictureLayer* candidate : {BlankImage, NowDescribeImage, MainImage}) {
+        if (candidate->isShown())
+            return candidate;
+    }
+    return nullptr;
 }
 
 void TGlancework::setInstructionsText(const std::vector<std::string>& lines)
@@ -343,5 +381,14 @@ void TGlancework::stopCountdown()
 
 PictureLayer* TGlancework::layer(Element element) const
 {
-    return static_cast<PictureLayer*>(this->element(element));
+    switch (element) {
+    case Element::MainImage:
+        return MainImage;
+    case Element::NowDescribeImage:
+        return NowDescribeImage;
+    case Element::BlankImage:
+        return BlankImage;
+    default:
+        return nullptr;
+    }
 }

@@ -17,9 +17,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
-class QTimer;
 class LibraryList;
 class PictureLayer;
+class PreciseCountdown;
 
 class TGlancework : public QScrollArea, private glancework::ElementOperations {
     Q_OBJECT
@@ -56,9 +56,11 @@ public:
     QLabel* LogoPic;
     LibraryList* FileListBox1;
     QLabel* Label2;
-    QTimer* Timer1;
+    PreciseCountdown* Timer1;
 
     QWidget* element(glancework::Element element) const;
+    // An element's own visible flag, whether or not its frame is shown.
+    bool isShown(glancework::Element element) const;
     const glancework::FlashTraining& training() const { return training_; }
 
     // The event handlers. Each runs one rule of the training logic and reports its failure.
@@ -95,9 +97,14 @@ private:
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
 
+    // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;
+    // The picture layer on top in the picture box, or none.
+    PictureLayer* topLayer() const;
 
     QWidget* client_;
+    // The layer the picture box was last painted with, while nothing has changed since.
+    PictureLayer* boxShows_ = nullptr;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::FlashTraining training_;

@@ -103,9 +103,12 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(300ms);
 
         std::vector<double> errors, latencies;
+        // The pointer rests on the button before the click, as a user's does.
+        x.moveTo(at(origin, kFlash));
+        std::this_thread::sleep_for(100ms);
         for (int i = 0; i < flashes; ++i) {
             const auto clicked = Clock::now();
-            x.click(at(origin, kFlash));
+            x.pressAndRelease();
             Clock::time_point shown, covered;
             if (!x.waitForColour(box, kPicture, 5s, &shown) ||
                 !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &covered)) {

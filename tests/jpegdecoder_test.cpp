@@ -72,16 +72,17 @@ TEST(JpegDecoder, LoadsEveryKindOfJpeg)
     }
 }
 
-TEST(JpegDecoder, ScalesDownToTheSmallestPowerOfTwoThatCoversTheBox)
+TEST(JpegDecoder, ScalesDownToTheSmallestEighthThatCoversTheBox)
 {
     struct Case {
         int width, height, boxWidth, boxHeight, expectedWidth, expectedHeight;
     };
     const Case cases[] = {
         {4000, 3000, 480, 360, 500, 375},   // 1/8
-        {2000, 1500, 480, 360, 500, 375},   // 1/4
-        {1000, 720, 480, 360, 500, 360},    // 1/2, the height just covers
-        {640, 480, 480, 360, 640, 480},     // half would fall short
+        {2000, 1500, 480, 360, 500, 375},   // 2/8
+        {1000, 720, 480, 360, 500, 360},    // 4/8, the height just covers
+        {640, 480, 480, 360, 480, 360},     // 6/8: exactly the box
+        {800, 600, 480, 360, 500, 375},     // 5/8
         {200, 100, 480, 360, 200, 100},     // smaller than the box: as it is
         {3841, 2881, 480, 360, 481, 361},   // rounding up keeps it covering
         {4000, 3000, 0, 0, 4000, 3000},     // no box: full size

@@ -19,13 +19,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "applicationsetup.h"
 #include "errorreport.h"
 #include "jpegwriter.h"
 #include "librarylist.h"
 #include "picturelayer.h"
+#include "precisecountdown.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -141,7 +141,7 @@ TEST_F(Window, EveryElementIsWhereTheLayoutPutsIt)
         if (row.text) {
             EXPECT_EQ(textOf(widget), row.text);
         }
-        EXPECT_EQ(!widget->isHidden(), row.shownAtStart);
+        EXPECT_EQ(window->isShown(static_cast<Element>(i)), row.shownAtStart);
 
         // Stacking: among siblings, a later row lies above an earlier one.
         const int index = static_cast<int>(widget->parentWidget()->children().indexOf(widget));
@@ -209,10 +209,10 @@ TEST_F(Window, EachBindingRunsItsHandler)
     for (int waited = 0; window->Timer1->isActive() && waited < 5000; waited += 10)
         QTest::qWait(10);
     EXPECT_EQ(window->FlashPicButton->text(), "Flash again");
-    EXPECT_FALSE(window->NowDescribeImage->isHidden());
+    EXPECT_TRUE(window->isShown(Element::NowDescribeImage));
 
     QTest::mouseClick(window->JudgeResultsButton, Qt::LeftButton);
-    EXPECT_FALSE(window->MainImage->isHidden());
+    EXPECT_TRUE(window->isShown(Element::MainImage));
     EXPECT_TRUE(window->JudgeResultsButton->isHidden());
 
     QTest::mouseClick(window->ShowInstructionsButton, Qt::LeftButton);
@@ -229,8 +229,7 @@ TEST_F(Window, EachBindingRunsItsHandler)
 TEST_F(Window, TheCountdownFollowsTheTrainingRules)
 {
     auto window = open();
-    QTimer& timer = *window->Timer1;
-    EXPECT_EQ(timer.timerType(), Qt::PreciseTimer);
+    PreciseCountdown& timer = *window->Timer1;
     EXPECT_FALSE(timer.isActive()) << "disabled at start-up";
 
     window->NewPicButtonClick();
@@ -343,7 +342,7 @@ TEST_F(Window, AFailingStartStillGivesAWindow)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "Unable to open file \"" + folder.path() + "/Categories/01-Random/00.jpg\"");
     EXPECT_EQ(window->FileListBox1->count(), 0);
-    EXPECT_FALSE(window->MainImage->isHidden()) << "left at its layout default";
+    EXPECT_TRUE(window->isShown(Element::MainImage)) << "left at its layout default";
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }

@@ -48,19 +48,19 @@ extern "C" void limitScans(j_common_ptr cinfo)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Largest power-of-two reduction whose output still covers the box: libjpeg-turbo has fast
-// IDCTs for 1/2, 1/4 and 1/8, the other eighths fall back to slower generic code.
-int scaleDenominator(const jpeg_decompress_struct& cinfo, DecodeBox box)
+// The smallest of libjpeg's scales M/8 whose output still covers the box. A 640 x 480 picture
+// comes out at exactly the layer's 480 x 360, a camera photo at an eighth of its size.
+int scaleEighths(const jpeg_decompress_struct& cinfo, DecodeBox box)
 {
     if (box.width <= 0 || box.height <= 0)
-        return 1;
-    for (int denominator : {8, 4, 2}) {
-        const long long width = (static_cast<long long>(cinfo.image_width) + denominator - 1) / denominator;
-        const long long height = (static_cast<long long>(cinfo.image_height) + denominator - 1) / denominator;
+        return 8;
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const long long width = (static_cast<long long>(cinfo.image_width) * eighths + 7) / 8;
+        const long long height = (static_cast<long long>(cinfo.image_height) * eighths + 7) / 8;
         if (width >= box.width && height >= box.height)
-            return denominator;
+            return eighths;
     }
-    return 1;
+    return 8;
 }
 
 std::uint32_t cmykToPixel(const JSAMPLE* cmyk, bool inverted)
@@ -91,8 +91,8 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
     if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxSourcePixels)
         return false;
 
-    cinfo->scale_num = 1;
-    cinfo->scale_denom = scaleDenominator(*cinfo, box);
+    cinfo->scale_num = static_cast<unsigned>(scaleEighths(*cinfo, box));
+    cinfo->scale_denom = 8;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : kPaintColorSpace;
 

@@ -8,9 +8,9 @@
 
 namespace glancework {
 
-// The box a picture is shown in. Decoding uses libjpeg's DCT scaling down to the smallest
-// power-of-two scale whose result still covers this box, so a large photo costs a fraction of a
-// full decode and holds a few megabytes. A box of 0 x 0 asks for the full size.
+// The box a picture is shown in. Decoding uses libjpeg's DCT scaling down to the smallest scale
+// (in eighths) whose result still covers this box, so a large photo costs a fraction of a full
+// decode and holds a few megabytes. A box of 0 x 0 asks for the full size.
 struct DecodeBox {
     int width = 0;
     int height = 0;

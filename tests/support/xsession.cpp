@@ -1,6 +1,7 @@
 #include "xsession.h"
 
 #include <csignal>
+#include <memory>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -12,7 +13,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace glancework::testing {
 
@@ -96,15 +100,47 @@ int Program::waitForExit(std::chrono::milliseconds timeout)
     return WEXITSTATUS(status_);
 }
 
+struct XClient::Shm {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+};
+
 XClient::XClient(const std::string& display)
 {
     display_ = XOpenDisplay(display.c_str());
     if (display_ == nullptr)
         throw std::runtime_error("cannot open display " + display);
+    if (!XShmQueryExtension(display_))
+        return;
+    auto shm = std::make_unique<Shm>();
+    const int screen = DefaultScreen(display_);
+    shm->image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
+                                 nullptr, &shm->segment, 1, 1);
+    if (shm->image == nullptr)
+        return;
+    shm->segment.shmid = ::shmget(IPC_PRIVATE, static_cast<size_t>(shm->image->bytes_per_line * shm->image->height),
+                                  IPC_CREAT | 0600);
+    shm->segment.shmaddr = shm->image->data = static_cast<char*>(::shmat(shm->segment.shmid, nullptr, 0));
+    shm->segment.readOnly = False;
+    const bool attached = XShmAttach(display_, &shm->segment);
+    XSync(display_, False);
+    ::shmctl(shm->segment.shmid, IPC_RMID, nullptr);
+    if (attached)
+        shm_ = shm.release();
+    else {
+        ::shmdt(shm->segment.shmaddr);
+        XDestroyImage(shm->image);
+    }
 }
 
 XClient::~XClient()
 {
+    if (shm_) {
+        XShmDetach(display_, &shm_->segment);
+        XDestroyImage(shm_->image);
+        ::shmdt(shm_->segment.shmaddr);
+        delete shm_;
+    }
     XCloseDisplay(display_);
 }
 
@@ -167,7 +203,18 @@ Point XClient::clientOrigin(unsigned long window)
 
 void XClient::click(Point at)
 {
+    moveTo(at);
+    pressAndRelease();
+}
+
+void XClient::moveTo(Point at)
+{
     XTestFakeMotionEvent(display_, -1, at.x, at.y, CurrentTime);
+    XFlush(display_);
+}
+
+void XClient::pressAndRelease()
+{
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
@@ -183,6 +230,8 @@ void XClient::key(const char* keysymName)
 
 std::uint32_t XClient::pixel(Point at)
 {
+    if (shm_ && XShmGetImage(display_, DefaultRootWindow(display_), shm_->image, at.x, at.y, AllPlanes))
+        return static_cast<std::uint32_t>(XGetPixel(shm_->image, 0, 0)) & 0xFFFFFF;
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         return 0;

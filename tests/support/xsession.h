@@ -64,6 +64,9 @@ public:
     Point clientOrigin(unsigned long window);
 
     void click(Point at);
+    // Pointer already on the spot, as a user's is before clicking: press and release only.
+    void moveTo(Point at);
+    void pressAndRelease();
     void key(const char* keysymName);
     // 0xRRGGBB of one screen pixel.
     std::uint32_t pixel(Point at);
@@ -76,6 +79,9 @@ public:
 
 private:
     Display* display_ = nullptr;
+    // One shared-memory pixel for reading the screen without copying through the socket.
+    struct Shm;
+    Shm* shm_ = nullptr;
 };
 
 bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance);
