@@ -325,13 +325,15 @@ void TGlancework::setPicture(Element layer, std::shared_ptr<const glancework::Pi
 void TGlancework::repaintNow(Element element)
 {
     PictureLayer* target = layer(element);
-    // Nothing changed in the picture box since this layer was painted there: painting it again
-    // would only delay the describe card at the end of a flash.
-    if (boxShows_ == target)
+    // A layer beneath the one on screen shows nothing of itself: the new picture under the
+    // cover is not painted. And when nothing changed in the picture box since this layer was
+    // painted there, painting it again would only delay the describe card at a flash's end.
+    const PictureLayer* onScreen = layerOnScreen();
+    if ((onScreen != nullptr && onScreen != target) || boxShows_ == target)
         return;
     const auto started = PreciseCountdown::Clock::now();
     target->repaint();
-    if (!target->isVisible() || topLayer() != target)
+    if (onScreen == nullptr || !target->isVisible())
         return;
     boxShows_ = target;
     // The countdown delivers its expiry this much early, so the card is on screen on time.
@@ -339,10 +341,10 @@ void TGlancework::repaintNow(Element element)
     Timer1->setLead(std::min<PreciseCountdown::Clock::duration>((Timer1->lead() * 3 + took) / 4, kMaxPaintEstimate));
 }
 
-PictureLayer* TGlancework::topLayer() const
+PictureLayer* TGlancework::layerOnScreen() const
 {
     for (PictureLayer* candidate : {BlankImage, NowDescribeImage, MainImage}) {
-        if (candidate->isShown())
+        if (candidate->isShown() && !candidate->image().isNull())
             return candidate;
     }
     return nullptr;

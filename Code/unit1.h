@@ -99,8 +99,8 @@ private:
 
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;
-    // The picture layer on top in the picture box, or none.
-    PictureLayer* topLayer() const;
+    // The shown layer with a picture nearest the top: what the picture box shows, or none.
+    PictureLayer* layerOnScreen() const;
 
     QWidget* client_;
     // The layer the picture box was last painted with, while nothing has changed since.

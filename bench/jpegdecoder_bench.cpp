@@ -1,7 +1,11 @@
-// Loading a 24-megapixel photo: a full-size decode against the scaled decode the program uses.
+// Loading a 24-megapixel photo: a full-size decode and libjpeg-turbo's own scaled decode against
+// the scaled decode the program uses.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
 #include "jpegdecoder.h"
 #include "jpegwriter.h"
@@ -38,8 +42,38 @@ void decodeLargePhoto(benchmark::State& state, DecodeBox box)
 void BM_FullSizeDecode(benchmark::State& state) { decodeLargePhoto(state, DecodeBox{0, 0}); }
 void BM_ScaledDecode(benchmark::State& state) { decodeLargePhoto(state, DecodeBox{kLayerWidth, kLayerHeight}); }
 
+// The reference: the plain libjpeg loop any program would write for a 1/8 decode of a file.
+void BM_LibjpegTurboScaledDecode(benchmark::State& state)
+{
+    const std::string& path = largePhoto();
+    std::vector<unsigned char> row;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr errors{};
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, file);
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 8;
+        cinfo.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&cinfo);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height * 4);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[1] = {pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurboScaledDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
