@@ -290,6 +290,30 @@ TEST_F(Window, TheLibraryListReportsOnlyAChangedEntry)
     EXPECT_EQ(failures.size(), 3u) << "another entry and back repeats the attempt";
 }
 
+TEST_F(Window, EntryNamesReachTheHandlerAsTheirBytes)
+{
+    const std::string latin1 = "caf\xE9-info.txt"; // not UTF-8
+    const std::string newline = "two\nlines-info.txt";
+    writeFile(folder.path() + "/Categories/" + latin1, std::string("Latin-1 name."));
+    writeFile(folder.path() + "/Categories/" + newline, std::string("Newline name."));
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto entries = window->FileListBox1->entries();
+    ASSERT_NE(std::find(entries.begin(), entries.end(), latin1), entries.end());
+    ASSERT_NE(std::find(entries.begin(), entries.end(), newline), entries.end());
+
+    for (const std::string& entry : {latin1, newline}) {
+        clickEntry(*window, entry);
+        EXPECT_EQ(window->training().library().FileDir,
+                  folder.path() + "/Categories/" + entry.substr(0, entry.size() - 9));
+    }
+    EXPECT_EQ(window->InstructionsMemo->toPlainText(), "Newline name.");
+    const auto listed = window->FileListBox1->findItems("two", Qt::MatchStartsWith);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_FALSE(listed.front()->text().contains('\n')) << "a row stays one line";
+}
+
 TEST_F(Window, TheInstructionsTextIsCentredAndReadOnly)
 {
     auto window = open();
