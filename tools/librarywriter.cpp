@@ -1,0 +1,136 @@
+#include "librarywriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "picturelibrary.h"
+#include "pictureio.h"
+
+namespace glancework::librarytool {
+namespace {
+
+static_assert(std::string_view(kDescriptionSuffix).size() == PictureLibrary::kDescriptionSuffixBytes);
+
+namespace fs = std::filesystem;
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+ToolError fileSystemError(const std::string& what, const std::error_code& error)
+{
+    if (error == std::errc::no_space_on_device)
+        return ToolError("no room left on the disk to " + what);
+    return ToolError("cannot " + what + ": " + error.message());
+}
+
+void writePicture(const std::string& path, const QImage& picture)
+{
+    const std::vector<unsigned char> jpeg = encodeJpeg(picture);
+    writeBytes(path, jpeg.data(), jpeg.size());
+}
+
+} // namespace
+
+LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
+{
+    std::string path = libraryFolder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (name.empty() || name == "." || name == "..")
+        throw ToolError("\"" + libraryFolder + "\" names no library folder; give one such as Categories/07-Holiday");
+    if (name.front() == '.')
+        throw ToolError("the library name \"" + name + "\" starts with a dot: the program does not list hidden files");
+    if (!isDirectory(parent))
+        throw ToolError("no folder \"" + parent + "\" to make the library in");
+
+    const std::string prefix = parent == "/" ? "/" : parent + "/";
+    folder_ = prefix + name;
+    descriptionFile_ = folder_ + kDescriptionSuffix;
+    if (exists(folder_) || exists(descriptionFile_)) {
+        if (!overwrite)
+            throw ToolError("the library \"" + folder_ + "\" already exists; add --overwrite to replace it");
+        if (exists(folder_) && !isDirectory(folder_))
+            throw ToolError("\"" + folder_ + "\" is a file, not a library folder; it is left alone");
+    }
+
+    const std::string tag = std::to_string(::getpid());
+    staging_ = prefix + "." + name + ".new-" + tag;
+    stagingDescription_ = prefix + "." + name + kDescriptionSuffix + ".new-" + tag;
+    std::error_code error;
+    fs::remove_all(staging_, error);
+    if (!fs::create_directory(staging_, error) && error)
+        throw fileSystemError("make the folder \"" + staging_ + "\"", error);
+}
+
+LibraryWriter::~LibraryWriter()
+{
+    if (committed_)
+        return;
+    std::error_code ignored;
+    fs::remove_all(staging_, ignored);
+    fs::remove(stagingDescription_, ignored);
+}
+
+int LibraryWriter::add(const QImage& picture)
+{
+    writePicture(staging_ + "/" + std::to_string(count_ + 1) + ".jpg", picture);
+    return ++count_;
+}
+
+void LibraryWriter::addNamed(const std::string& fileName, const QImage& picture)
+{
+    writePicture(staging_ + "/" + fileName, picture);
+}
+
+void LibraryWriter::commit(const std::string& description)
+{
+    const std::string countLine = std::to_string(count_) + "\n";
+    writeBytes(staging_ + "/Category.ini", countLine.data(), countLine.size());
+    std::string text = description;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    writeBytes(stagingDescription_, text.data(), text.size());
+
+    std::error_code error;
+    const std::string old = staging_ + ".old";
+    const bool replacing = exists(folder_);
+    if (replacing) {
+        fs::rename(folder_, old, error);
+        if (error)
+            throw fileSystemError("move the old library \"" + folder_ + "\" aside", error);
+    }
+    fs::rename(staging_, folder_, error);
+    if (error) {
+        std::error_code ignored;
+        if (replacing)
+            fs::rename(old, folder_, ignored);
+        throw fileSystemError("put the library in place as \"" + folder_ + "\"", error);
+    }
+    committed_ = true;
+    fs::rename(stagingDescription_, descriptionFile_, error);
+    if (error)
+        throw fileSystemError("write the description file \"" + descriptionFile_ + "\"", error);
+    if (replacing)
+        fs::remove_all(old, error);
+}
+
+} // namespace glancework::librarytool

@@ -1,0 +1,57 @@
+// Photos in and library pictures out: reading any picture the tool accepts, turning it upright,
+// fitting it to the library frame and encoding the result with libjpeg.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QSize>
+
+namespace glancework::librarytool {
+
+// Every library picture has the 4:3 shape of the program's picture layer.
+inline constexpr int kFrameWidth = 640;
+inline constexpr int kFrameHeight = 480;
+inline constexpr int kJpegQuality = 85;
+
+// A failure the tool reports to the user and stops on; what() is the whole message.
+class ToolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Thrown for one input that is no picture the tool can read; the tool warns and goes on.
+class NotAPicture : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The EXIF Orientation (1 to 8) of a JPEG file's bytes; 1 when it has none or it is damaged.
+int exifOrientation(const unsigned char* data, std::size_t size);
+
+// The picture as a viewer shows it for an EXIF orientation of 1 to 8.
+QImage applyOrientation(const QImage& image, int orientation);
+
+// Reads a photo upright, as RGB32, or ARGB32 premultiplied when it has transparency. JPEG files
+// go through libjpeg, scaled down in the decoder as far as still covers atLeast; everything else
+// through Qt's image readers. Throws NotAPicture.
+QImage readPicture(const std::string& path, QSize atLeast);
+
+enum class Fit {
+    Crop,      // fill the frame, cutting off what sticks out on two sides
+    Letterbox, // show the whole photo, with dark bars on two sides
+};
+
+// The photo scaled to exactly kFrameWidth x kFrameHeight, centred.
+QImage fitToFrame(const QImage& photo, Fit fit);
+
+// A baseline JPEG of the picture, 4:2:0, through libjpeg's compressor.
+std::vector<unsigned char> encodeJpeg(const QImage& picture, int quality = kJpegQuality);
+
+// Writes bytes to a new file. Throws ToolError, naming a full disk as such.
+void writeBytes(const std::string& path, const void* data, std::size_t size);
+
+} // namespace glancework::librarytool
