@@ -1,0 +1,277 @@
+// glancework-library run as users run it: a library made from a few photos must be one the
+// program chooses, draws from and decodes; its refusals must leave the libraries as they were.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include "jpegdecoder.h"
+#include "jpegwriter.h"
+#include "picture.h"
+#include "pictureio.h"
+#include "picturelibrary.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string output; // stdout and stderr together
+};
+
+std::string quoted(const std::string& arg)
+{
+    std::string result = "'";
+    for (char c : arg)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+ToolRun runTool(const std::vector<std::string>& args)
+{
+    std::string command = quoted(GLANCEWORK_LIBRARY_TOOL);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return {-1, "popen failed"};
+    std::string output;
+    std::array<char, 4096> buffer;
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        output.append(buffer.data(), got);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// An EXIF APP1 segment holding only IFD0's Orientation tag, inserted after SOI.
+std::vector<unsigned char> withOrientation(std::vector<unsigned char> jpeg, int orientation, bool littleEndian)
+{
+    const auto u16 = [littleEndian](unsigned v) {
+        return littleEndian ? std::vector<unsigned char>{static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}
+                            : std::vector<unsigned char>{static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    };
+    std::vector<unsigned char> tiff = littleEndian ? std::vector<unsigned char>{'I', 'I'} : std::vector<unsigned char>{'M', 'M'};
+    const auto append = [&tiff](const std::vector<unsigned char>& bytes) { tiff.insert(tiff.end(), bytes.begin(), bytes.end()); };
+    append(u16(42));
+    append(littleEndian ? std::vector<unsigned char>{8, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 8});
+    append(u16(1));      // one entry
+    append(u16(0x0112)); // Orientation
+    append(u16(3));      // SHORT
+    append(littleEndian ? std::vector<unsigned char>{1, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 1});
+    append(u16(static_cast<unsigned>(orientation)));
+    append({0, 0, 0, 0, 0, 0}); // rest of the value field, no next IFD
+    std::vector<unsigned char> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    const std::size_t length = segment.size() - 2;
+    segment[2] = static_cast<unsigned char>(length >> 8);
+    segment[3] = static_cast<unsigned char>(length);
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// The mean of one channel (16 red, 8 green, 0 blue) over a square of a decoded picture.
+double meanChannel(const Picture& picture, int left, int top, int side, int shift)
+{
+    double sum = 0;
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x)
+            sum += (picture.pixels[static_cast<std::size_t>(y) * picture.width + x] >> shift) & 0xFF;
+    return sum / (side * side);
+}
+
+void writePng(const std::string& path, int width, int height, QColor colour, bool cutOut)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(cutOut ? Qt::transparent : colour);
+    if (cutOut) {
+        QPainter painter(&image);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(width / 8, height / 8, width * 3 / 4, height * 3 / 4));
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+}
+
+class LibraryTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        photos = root.path() + "/photos";
+        categories = root.path() + "/Categories";
+        fs::create_directories(photos);
+        fs::create_directories(categories);
+    }
+
+    // Every file in Categories whose name starts with a dot: the tool's staging left behind.
+    std::vector<std::string> hiddenLeftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(categories))
+            if (entry.path().filename().string().front() == '.')
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder root;
+    std::string photos;
+    std::string categories;
+};
+
+TEST_F(LibraryTool, MakesALibraryTheProgramChoosesDrawsFromAndDecodes)
+{
+    writePng(photos + "/a-wide.png", 1200, 500, QColor(200, 40, 40), false);
+    writeFile(photos + "/b-portrait.jpg", makeJpeg({.width = 300, .height = 400}));
+    // Stored on its side, 480 x 640, green growing downwards; orientation 6 turns it a quarter
+    // clockwise, so shown upright the green grows from right to left.
+    writeFile(photos + "/c-turned.jpg", withOrientation(makeJpeg({.width = 480, .height = 640}), 6, false));
+    ASSERT_TRUE(QImage(QSize(90, 70), QImage::Format_RGB32).save(QString::fromStdString(photos + "/d-tiny.bmp"), "BMP"));
+    writeFile(photos + "/e-notes.txt", std::string("not a picture\n"));
+
+    const ToolRun run = runTool({"make", photos, categories + "/07-Holiday", "--description", "Our trip\nLook at the boats"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("skipping \"" + photos + "/e-notes.txt\""), std::string::npos) << run.output;
+
+    PictureLibrary library;
+    library.setDefaults(root.path());
+    std::vector<std::string> description;
+    library.choose(root.path(), "07-Holiday-info.txt", [&](std::vector<std::string> lines) { description = lines; });
+    EXPECT_EQ(description, (std::vector<std::string>{"Our trip", "Look at the boats"}));
+    ASSERT_EQ(library.NumberOfPix, 4);
+    for (int number = 1; number <= library.NumberOfPix; ++number) {
+        const Picture picture = loadJpegFile(library.setPictureFile(number), {});
+        EXPECT_EQ(picture.width, 640) << number;
+        EXPECT_EQ(picture.height, 480) << number;
+    }
+    library.seed(5);
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_EQ(loadJpegFile(library.setPictureFile(library.drawNumber()), {}).width, 640);
+
+    const Picture turned = loadJpegFile(categories + "/07-Holiday/3.jpg", {});
+    EXPECT_GT(meanChannel(turned, 20, 220, 40, 8), meanChannel(turned, 580, 220, 40, 8) + 80)
+        << "the EXIF orientation was not applied";
+    EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
+}
+
+TEST_F(LibraryTool, ScenesComeOutTheSameForTheSameSeedWithBothCards)
+{
+    const std::string objects = root.path() + "/objects";
+    const std::string backgrounds = root.path() + "/backgrounds";
+    fs::create_directories(objects + "/fruit");
+    fs::create_directories(objects + "/balls");
+    fs::create_directories(backgrounds);
+    writePng(objects + "/fruit/apple.png", 200, 180, QColor(220, 30, 30), true);
+    writePng(objects + "/fruit/lemon.png", 160, 120, QColor(240, 220, 40), true);
+    writePng(objects + "/balls/ball.png", 150, 150, QColor(30, 60, 220), true);
+    writeFile(backgrounds + "/meadow.jpg", makeJpeg({.width = 1600, .height = 900}));
+
+    for (const char* name : {"01-Random", "02-Again"}) {
+        const ToolRun run = runTool({"scenes", objects, backgrounds, categories + "/" + name, "--count", "6", "--seed",
+                                     "7", "--objects", "2-3", "--cards", "--description", "Scenes"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    PictureLibrary library;
+    library.choose(root.path(), "01-Random-info.txt", [](std::vector<std::string>) {});
+    ASSERT_EQ(library.NumberOfPix, 6);
+    for (const std::string name : {"1", "2", "3", "4", "5", "6", "0", "00"}) {
+        const Picture picture = loadJpegFile(categories + "/01-Random/" + name + ".jpg", {});
+        EXPECT_EQ(picture.width, 640) << name;
+        EXPECT_EQ(picture.height, 480) << name;
+        EXPECT_EQ(readBytes(categories + "/01-Random/" + name + ".jpg"), readBytes(categories + "/02-Again/" + name + ".jpg"))
+            << name << ".jpg differs for the same seed";
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* photos; // relative to the test's folder; "photos" holds only a text file
+    bool libraryExists;
+    const char* message;
+};
+
+TEST_F(LibraryTool, RefusesAndLeavesEverythingAsItWas)
+{
+    const RefusalCase cases[] = {
+        {"missing folder", "missing", false, "no folder \""},
+        {"folder without pictures", "photos", false, "no pictures in \""},
+        {"existing library", "photos", true, "already exists; add --overwrite"},
+    };
+    writeFile(photos + "/readme.txt", std::string("no pictures here\n"));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string library = categories + "/09-Mine";
+        fs::remove_all(library);
+        fs::remove(library + "-info.txt");
+        if (c.libraryExists) {
+            fs::create_directories(library);
+            writeFile(library + "/Category.ini", std::string("12\n"));
+            writeFile(library + "-info.txt", std::string("old\n"));
+        }
+        const ToolRun run = runTool({"make", root.path() + "/" + c.photos, library, "--description", "new"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(fs::exists(library), c.libraryExists);
+        if (c.libraryExists) {
+            EXPECT_EQ(readFirstLine(library + "/Category.ini"), "12");
+            EXPECT_EQ(readWholeFile(library + "-info.txt"), "old\n");
+        }
+        EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(LibraryTool, OverwriteReplacesAnExistingLibrary)
+{
+    const std::string library = categories + "/09-Mine";
+    fs::create_directories(library);
+    writeFile(library + "/Category.ini", std::string("12\n"));
+    writeFile(library + "/12.jpg", makeJpeg({}));
+    writeFile(photos + "/only.jpg", makeJpeg({.width = 800, .height = 600}));
+
+    const ToolRun run = runTool({"make", photos, library, "--description", "new", "--overwrite", "--fit", "letterbox"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
+    EXPECT_FALSE(fs::exists(library + "/12.jpg"));
+    EXPECT_EQ(readWholeFile(library + "-info.txt"), "new\n");
+    EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
+}
+
+struct OrientationCase {
+    const char* name;
+    std::vector<unsigned char> jpeg;
+    int expected;
+};
+
+TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresDamage)
+{
+    const std::vector<unsigned char> plain = makeJpeg({.width = 16, .height = 16});
+    std::vector<unsigned char> cutShort = withOrientation(plain, 6, true);
+    cutShort.resize(30); // ends inside the EXIF segment
+    // SOI, APP1 marker and length, "Exif\0\0", TIFF header, entry count, tag: then the type.
+    constexpr std::size_t kTypeLowByte = 2 + 4 + 6 + 8 + 2 + 2 + 1;
+    std::vector<unsigned char> notShort = withOrientation(plain, 6, false);
+    notShort[kTypeLowByte] = 4; // LONG instead of SHORT
+    const OrientationCase cases[] = {
+        {"big-endian 6", withOrientation(plain, 6, false), 6},
+        {"little-endian 8", withOrientation(plain, 8, true), 8},
+        {"little-endian 3", withOrientation(plain, 3, true), 3},
+        {"out of range", withOrientation(plain, 9, true), 1},
+        {"no EXIF", plain, 1},
+        {"file ends inside the segment", cutShort, 1},
+        {"wrong tag type", notShort, 1},
+    };
+    for (const OrientationCase& c : cases)
+        EXPECT_EQ(librarytool::exifOrientation(c.jpeg.data(), c.jpeg.size()), c.expected) << c.name;
+}
+
+} // namespace
