@@ -33,9 +33,10 @@ DESCRIPTION is one of
   --description-file FILE   the same text, read from FILE
 
 make: one library picture from every photo directly in the folder PHOTOS (not
-  in its subfolders), in the order of their file names. JPEG files are read
-  with libjpeg, all other formats with Qt (PNG, BMP, GIF, WebP, TIFF and more,
-  as installed). A photo is turned upright as its EXIF orientation says.
+  in its subfolders, nor hidden ones), in the order of their file names.
+  JPEG files are read with libjpeg, all other formats with Qt (PNG, BMP,
+  GIF, WebP, TIFF and more, as installed). A photo is turned upright as its
+  EXIF orientation says.
   Files that are no picture are skipped with a warning.
   Every picture is 640 x 480, a good JPEG (quality 85):
   --fit crop                scale the photo to fill the whole frame and cut off
@@ -44,7 +45,7 @@ make: one library picture from every photo directly in the folder PHOTOS (not
                             rest with dark bars
   Transparent parts of a photo become dark grey.
 
-scenes: COUNT scene pictures, each a photographed background with a few
+scenes: scene pictures, each a photographed background with a few
   photographed objects on it, different in kind, size, place and facing, for
   practising counts, colours, positions and directions.
   OBJECTS                   cut-out photos of objects with a transparent
@@ -57,8 +58,10 @@ scenes: COUNT scene pictures, each a photographed background with a few
   --count N                 how many pictures (300)
   --seed N                  the same seed makes the same pictures (1)
   --objects MIN-MAX         how many objects a scene has (2-6)
-  Objects stand on the lower part of the picture, wholly inside it, and
-  overlap each other little. Every object is used before any is used again.
+  Objects stand on the lower part of the picture, as on the ground, smaller
+  the farther back they stand; each is wholly inside the picture and overlaps
+  the others little, and it faces left or right at random. Every object is
+  used before any is used again, and so is every background.
 
 Both:
   --overwrite               replace LIBRARY and its description file when they

@@ -21,6 +21,16 @@ constexpr int kMargin = 10;
 // the largest 4:3 crop.
 constexpr double kClosestCrop = 0.65;
 constexpr int kTriesPerObject = 400;
+// Small stamps blur when blown up further than this.
+constexpr double kMostEnlargement = 2.6;
+// Where the ground begins, as a fraction of the height, and how much smaller an object is at
+// the back of the ground than at its front.
+constexpr double kGroundTop = 0.58;
+constexpr double kFarShrink = 0.3;
+// An object smaller than this, or thinner, is hard to make out at a glance; it is left out
+// instead.
+constexpr int kSmallestSide = 90;
+constexpr int kSmallestArea = 4000;
 
 // The longest side, in pixels, of the largest object of a scene with this many objects: the
 // more objects, the less room each has.
@@ -38,7 +48,7 @@ bool overlapsTooMuch(const QRect& rect, const QRect& other)
     const long long area = static_cast<long long>(common.width()) * common.height();
     const long long smaller = std::min(static_cast<long long>(rect.width()) * rect.height(),
                                        static_cast<long long>(other.width()) * other.height());
-    return area * 10 > smaller;
+    return area * 5 > smaller;
 }
 
 void drawContactShadow(QPainter& painter, const QRect& rect)
@@ -125,7 +135,8 @@ QImage SceneComposer::background()
     const double width = std::min<double>(photo.width(), photo.height() * 4.0 / 3.0) * zoom;
     const double height = width * 3.0 / 4.0;
     const QRect crop(static_cast<int>(random_.unit() * (photo.width() - width)),
-                     static_cast<int>(random_.unit() * (photo.height() - height)), static_cast<int>(width),
+                     // Mostly the lower part of a photo, where the ground is.
+                     static_cast<int>((0.4 + 0.6 * random_.unit()) * (photo.height() - height)), static_cast<int>(width),
                      static_cast<int>(height));
     QImage scene = photo.copy(crop).scaled(kFrameWidth, kFrameHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (random_.chance(0.5))
@@ -165,37 +176,42 @@ std::vector<SceneComposer::Placed> SceneComposer::place(const std::vector<const 
 {
     struct Sized {
         const CutOut* object;
-        double scale;
+        double scale; // at the front edge of the ground
     };
     const int largest = largestSide(static_cast<int>(objects.size()));
     std::vector<Sized> sized;
     for (const CutOut* object : objects) {
         const QSize size = object->image.size();
-        const int side = random_.between(std::max(90, largest * 45 / 100), largest);
-        double scale = static_cast<double>(side) / std::max(size.width(), size.height());
-        // Small stamps blur when blown up much further.
-        scale = std::min({scale, 2.0, 0.6 * kFrameWidth / size.width(), 0.75 * kFrameHeight / size.height()});
+        const int side = random_.between(std::max(100, largest * 45 / 100), largest);
+        const double scale = std::min({static_cast<double>(side) / std::max(size.width(), size.height()),
+                                       kMostEnlargement, 0.6 * kFrameWidth / size.width(),
+                                       0.75 * kFrameHeight / size.height()});
         sized.push_back({object, scale});
     }
     // The largest first, while there is most room.
-    std::stable_sort(sized.begin(), sized.end(), [](const Sized& a, const Sized& b) {
-        return a.scale * a.object->image.width() * a.scale * a.object->image.height()
-            > b.scale * b.object->image.width() * b.scale * b.object->image.height();
-    });
+    const auto area = [](const Sized& item) {
+        return item.scale * item.scale * item.object->image.width() * item.object->image.height();
+    };
+    std::stable_sort(sized.begin(), sized.end(), [&](const Sized& a, const Sized& b) { return area(a) > area(b); });
 
     std::vector<Placed> placed;
+    const int front = kFrameHeight - kMargin;
     for (Sized& item : sized) {
         for (int attempt = 0; attempt < kTriesPerObject; ++attempt) {
             // Shrink the object a little whenever it has found no room for a while.
             if (attempt > 0 && attempt % 100 == 0)
                 item.scale *= 0.85;
-            const int width = std::max(1, static_cast<int>(std::lround(item.object->image.width() * item.scale)));
-            const int height = std::max(1, static_cast<int>(std::lround(item.object->image.height() * item.scale)));
-            const int x = random_.between(kMargin, kFrameWidth - kMargin - width);
-            // Objects stand on the lower part of the picture, as on the ground, until that is full.
-            const int lowestTop = kFrameHeight - kMargin - height;
-            const int highestTop = attempt < kTriesPerObject / 2 ? std::max(kMargin, kFrameHeight * 45 / 100 - height) : kMargin;
-            const QRect rect(x, random_.between(std::min(highestTop, lowestTop), lowestTop), width, height);
+            // Objects stand on the ground, the lower part of the picture, and look smaller the
+            // farther back they stand; a crowded scene lets the last ones stand higher.
+            const int horizon = static_cast<int>(kFrameHeight * (attempt < kTriesPerObject * 3 / 4 ? kGroundTop : 0.4));
+            const int bottom = random_.between(horizon, front);
+            const double depth = 1.0 - kFarShrink * (front - bottom) / std::max(1, front - horizon);
+            const int width = std::max(1, static_cast<int>(std::lround(item.object->image.width() * item.scale * depth)));
+            const int height = std::max(1, static_cast<int>(std::lround(item.object->image.height() * item.scale * depth)));
+            if (bottom - height < kMargin || std::max(width, height) < kSmallestSide
+                || width * height < kSmallestArea)
+                continue;
+            const QRect rect(random_.between(kMargin, kFrameWidth - kMargin - width), bottom - height, width, height);
             if (std::none_of(placed.begin(), placed.end(), [&](const Placed& other) { return overlapsTooMuch(rect, other.rect); })) {
                 placed.push_back({item.object, rect, random_.chance(0.5)});
                 break;
