@@ -48,6 +48,9 @@ std::vector<std::string> ordinaryFilesIn(const std::string& folder)
 LibraryList::LibraryList(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name wider than the list ends in an ellipsis rather than growing a scroll bar.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
     connect(this, &QListWidget::itemSelectionChanged, this, &LibraryList::reportIfChanged);
 }
 
