@@ -4,17 +4,28 @@
 
 namespace {
 
-// How early the Qt timer is asked to wake: more than it is ever late on a loaded desktop.
+// How early the Qt timer is asked to wake: more than it is ever late after a short wait.
 constexpr auto kWakeMargin = std::chrono::milliseconds(3);
+// After a long wait an idle machine (or a virtual one) can wake several milliseconds late, so a
+// long countdown first wakes this much early and then waits the short rest again.
+constexpr auto kLongWaitMargin = std::chrono::milliseconds(25);
+// The last stretch is spun, not slept: waking from a sleep costs up to a few tenths of a
+// millisecond more.
+constexpr auto kSpin = std::chrono::microseconds(400);
 
 void sleepUntil(PreciseCountdown::Clock::time_point target)
 {
-    // steady_clock is CLOCK_MONOTONIC on Linux, so an absolute sleep hits the target directly.
-    const auto since = target.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-    const timespec until{static_cast<time_t>(seconds.count()),
-                         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    const auto wakeAt = target - kSpin;
+    if (PreciseCountdown::Clock::now() < wakeAt) {
+        // steady_clock is CLOCK_MONOTONIC on Linux, so an absolute sleep aims at it directly.
+        const auto since = wakeAt.time_since_epoch();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+        const timespec until{static_cast<time_t>(seconds.count()),
+                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+        }
+    }
+    while (PreciseCountdown::Clock::now() < target) {
     }
 }
 
@@ -51,9 +62,10 @@ int PreciseCountdown::remainingTime() const
 
 void PreciseCountdown::arm()
 {
-    const auto early = deadline_ - lead_ - kWakeMargin - Clock::now();
-    timer_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(
-        0, std::chrono::floor<std::chrono::milliseconds>(early).count())));
+    const auto left = deadline_ - lead_ - Clock::now();
+    const auto margin = left > kLongWaitMargin * 2 ? kLongWaitMargin : kWakeMargin;
+    timer_.start(static_cast<int>(
+        std::max<std::chrono::milliseconds::rep>(0, std::chrono::floor<std::chrono::milliseconds>(left - margin).count())));
 }
 
 void PreciseCountdown::wake()
@@ -62,7 +74,7 @@ void PreciseCountdown::wake()
         return;
     const auto target = deadline_ - lead_;
     if (target - Clock::now() > kWakeMargin + std::chrono::milliseconds(1)) {
-        arm(); // woke far too early (a clock change or a suspended process): re-arm for the rest
+        arm(); // woke early on purpose after a long wait, or far too early: wait for the rest
         return;
     }
     sleepUntil(target);

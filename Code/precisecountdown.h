@@ -9,7 +9,8 @@
 // A Qt timer alone wakes up to a couple of milliseconds late, and the describe card then needs
 // its paint time on top. This countdown takes its deadline when it is started (right after the
 // picture reached the screen), wakes a little early, re-arms for what remains, and delivers its
-// expiry when what remains is the expected paint time, so the card lands on the deadline.
+// expiry when what remains is the expected paint time, so the card lands on the deadline. The
+// last few milliseconds are waited on the GUI thread itself, which then does nothing else.
 class PreciseCountdown : public QObject {
     Q_OBJECT
 public:

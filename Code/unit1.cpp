@@ -35,10 +35,10 @@ constexpr QPoint kFrameClientCorner(2, 18);
 // The area every element lies in, from the client area's corner: smaller windows scroll.
 constexpr QSize kElementsExtent(704, 592);
 
-// What painting a picture layer is expected to take before one was measured, and the most a
-// measurement may count for (a stall of the whole desktop is no estimate).
-constexpr auto kFirstPaintEstimate = std::chrono::microseconds(500);
-constexpr auto kMaxPaintEstimate = std::chrono::milliseconds(8);
+// What an expiry is expected to take until its card is on screen before one was measured, and
+// the most a measurement may count for (a stall of the whole desktop is no estimate).
+constexpr auto kFirstExpiryEstimate = std::chrono::microseconds(500);
+constexpr auto kMaxExpiryEstimate = std::chrono::milliseconds(8);
 
 QFont boldArial(int characterHeight)
 {
@@ -182,7 +182,7 @@ void TGlancework::createElements()
 
     Timer1 = new PreciseCountdown(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setLead(kFirstPaintEstimate);
+    Timer1->setLead(kFirstExpiryEstimate);
 
     // Tab order among siblings: the window's, then each frame's.
     QWidget* const tabChain[] = {ExitButton,       Timespan,   NewPicButton,           FlashPicButton,
@@ -269,7 +269,9 @@ void TGlancework::FlashPicButtonClick()
 
 void TGlancework::Timer1Timer()
 {
+    expiryStarted_ = PreciseCountdown::Clock::now();
     dispatch([this] { training_.countdownExpired(); });
+    expiryStarted_.reset();
 }
 
 void TGlancework::JudgeResultsButtonClick()
@@ -331,14 +333,24 @@ void TGlancework::repaintNow(Element element)
     const PictureLayer* onScreen = layerOnScreen();
     if ((onScreen != nullptr && onScreen != target) || boxShows_ == target)
         return;
-    const auto started = PreciseCountdown::Clock::now();
     target->repaint();
     if (onScreen == nullptr || !target->isVisible())
         return;
     boxShows_ = target;
-    // The countdown delivers its expiry this much early, so the card is on screen on time.
-    const auto took = PreciseCountdown::Clock::now() - started;
-    Timer1->setLead(std::min<PreciseCountdown::Clock::duration>((Timer1->lead() * 3 + took) / 4, kMaxPaintEstimate));
+    if (expiryStarted_)
+        learnExpiryTime(PreciseCountdown::Clock::now() - *expiryStarted_);
+}
+
+// The countdown delivers its expiry this much early, so the card is on screen on time: the
+// median of the last few expiries' times from their start to their card on screen.
+void TGlancework::learnExpiryTime(std::chrono::steady_clock::duration took)
+{
+    recentExpiryTimes_[expiryTimesSeen_++ % recentExpiryTimes_.size()] =
+        std::min<std::chrono::steady_clock::duration>(took, kMaxExpiryEstimate);
+    const std::size_t count = std::min(expiryTimesSeen_, recentExpiryTimes_.size());
+    auto sorted = recentExpiryTimes_;
+    std::sort(sorted.begin(), sorted.begin() + static_cast<long>(count));
+    Timer1->setLead(sorted[count / 2]);
 }
 
 PictureLayer* TGlancework::layerOnScreen() const

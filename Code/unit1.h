@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QScrollArea>
@@ -105,6 +107,12 @@ private:
     QWidget* client_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
+    void learnExpiryTime(std::chrono::steady_clock::duration took);
+
+    // When the countdown's expiry handler began, while it runs.
+    std::optional<std::chrono::steady_clock::time_point> expiryStarted_;
+    std::array<std::chrono::steady_clock::duration, 5> recentExpiryTimes_{};
+    std::size_t expiryTimesSeen_ = 0;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::FlashTraining training_;

@@ -116,6 +116,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             errors.push_back(ms(covered - shown) - span.milliseconds);
+            if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
+                std::printf("  %s flash %d: error %+.2f ms, latency %.2f ms\n", span.text, i + 1, errors.back(), ms(shown - clicked));
             latencies.push_back(ms(shown - clicked));
             std::this_thread::sleep_for(150ms);
         }
