@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,18 +16,11 @@
 #include "xsession.h"
 
 using namespace glancework::testing;
+using namespace glancework::testing::window;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr std::uint32_t kCover = 0xC8C8C8;
-constexpr std::uint32_t kCard = 0x2040A0;
-constexpr std::uint32_t kPicture = 0xD02020;
-constexpr Point kPictureBox{282, 262};
-constexpr Point kNewPicture{616, 374};
-constexpr Point kTimespan{616, 437};
-constexpr Point kFlash{618, 470};
 
 struct Span {
     const char* text;
@@ -48,24 +40,13 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-Point at(Point origin, Point inClient)
-{
-    return {origin.x + inClient.x, origin.y + inClient.y};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int flashes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     TempFolder folder;
-    const std::string random = folder.path() + "/Categories/01-Random";
-    std::filesystem::create_directories(random);
-    writeFile(random + "/00.jpg", makeJpeg({.width = 640, .height = 480, .solid = kCover}));
-    writeFile(random + "/0.jpg", makeJpeg({.width = 640, .height = 480, .solid = kCard}));
-    const auto picture = makeJpeg({.width = 640, .height = 480, .solid = kPicture});
-    for (int number = 1; number <= 300; ++number)
-        writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+    makeSolidColourLibrary(folder.path(), 640, 480);
 
     VirtualDisplay screen;
     XClient x(screen.name());
@@ -94,13 +75,7 @@ int main(int argc, char** argv)
     };
     std::printf("%-12s %4s %14s %14s %18s\n", "span", "n", "median error", "worst error", "median latency");
     for (const Span& span : spans) {
-        x.click(at(origin, kTimespan));
-        std::this_thread::sleep_for(300ms);
-        x.key("Home");
-        for (int i = 0; i < span.index; ++i)
-            x.key("Down");
-        x.key("Return");
-        std::this_thread::sleep_for(300ms);
+        chooseSpan(x, origin, span.index);
 
         std::vector<double> errors, latencies;
         // The pointer rests on the button before the click, as a user's does.
@@ -126,6 +101,6 @@ int main(int argc, char** argv)
         std::printf("%-12s %4d %+11.2f ms %+11.2f ms %15.2f ms\n", span.text, flashes, median(errors), worst,
                     median(latencies));
     }
-    x.click(at(origin, Point{616, 556})); // Exit
+    x.click(at(origin, kExit));
     return program.waitForExit(10s) == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // "Get a new picture" in the real window (offscreen): draw, decode and prepare the picture for
-// painting, with a 640 x 480 library picture and with a 24-megapixel camera photo; and how much
-// memory the camera photo's load adds at its peak.
+// painting, with a textured 640 x 480 picture, with the shipped libraries and with a
+// 24-megapixel camera photo; and how much memory the first load adds at its peak.
 //
 //   build/bench/glancework_newpicture_bench
 #include <cstdio>
@@ -100,9 +100,12 @@ const std::string& cameraLibrary()
 }
 
 void BM_NewPicture640x480(benchmark::State& state) { newPicture(state, smallLibrary()); }
+// The libraries the program ships, from the repository root.
+void BM_NewPictureShipped(benchmark::State& state) { newPicture(state, GLANCEWORK_SOURCE_DIR); }
 void BM_NewPictureCamera24MP(benchmark::State& state) { newPicture(state, cameraLibrary()); }
 
 BENCHMARK(BM_NewPicture640x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewPictureShipped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewPictureCamera24MP)->Unit(benchmark::kMillisecond);
 
 } // namespace

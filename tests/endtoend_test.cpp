@@ -1,7 +1,6 @@
 // The real executable on a virtual display, driven from outside with clicks and keys, checked by
 // reading the picture box from the screen.
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -14,51 +13,14 @@
 #include "xsession.h"
 
 using namespace glancework::testing;
+using namespace glancework::testing::window;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::uint32_t kCover = 0xC8C8C8;
-constexpr std::uint32_t kCard = 0x2040A0;
-constexpr std::uint32_t kPicture = 0xD02020;
-
-// Centres of elements in the window's client area.
-constexpr Point kPictureBox{282, 262};
-constexpr Point kNewPicture{616, 374};
-constexpr Point kTimespan{616, 437};
-constexpr Point kFlash{618, 470};
-constexpr Point kJudge{616, 503};
-constexpr Point kExit{616, 556};
-
-Point at(Point origin, Point inClient)
-{
-    return {origin.x + inClient.x, origin.y + inClient.y};
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
-    void makeLibraries()
-    {
-        const std::string random = folder.path() + "/Categories/01-Random";
-        std::filesystem::create_directories(random);
-        writeFile(random + "/00.jpg", makeJpeg({.width = 64, .height = 48, .solid = kCover}));
-        writeFile(random + "/0.jpg", makeJpeg({.width = 64, .height = 48, .solid = kCard}));
-        const auto picture = makeJpeg({.width = 64, .height = 48, .solid = kPicture});
-        for (int number = 1; number <= 300; ++number)
-            writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
-    }
-
-    // Opens the time span list and chooses an item by its index.
-    void chooseSpan(Point origin, int index)
-    {
-        x.click(at(origin, kTimespan));
-        std::this_thread::sleep_for(300ms);
-        x.key("Home");
-        for (int i = 0; i < index; ++i)
-            x.key("Down");
-        x.key("Return");
-        std::this_thread::sleep_for(200ms);
-    }
+    void makeLibraries() { makeSolidColourLibrary(folder.path(), 64, 48); }
 
     TempFolder folder;
     VirtualDisplay screen;
@@ -79,7 +41,7 @@ TEST_F(EndToEnd, AWholeTrainingCycleOnScreen)
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(coloursNear(x.pixel(box), kCover, 24)) << "the new picture stays under the cover";
 
-    chooseSpan(origin, 6); // "1 second"
+    chooseSpan(x, origin, 6); // "1 second"
     EXPECT_TRUE(coloursNear(x.pixel(box), kCover, 24));
 
     x.click(at(origin, kFlash));
@@ -106,7 +68,7 @@ TEST_F(EndToEnd, ExitDuringAFlashEndsWithZero)
     ASSERT_TRUE(x.waitForColour(at(origin, kPictureBox), kCover, 5s));
 
     x.click(at(origin, kNewPicture));
-    chooseSpan(origin, 1); // "1 minute"
+    chooseSpan(x, origin, 1); // "1 minute"
     x.click(at(origin, kFlash));
     ASSERT_TRUE(x.waitForColour(at(origin, kPictureBox), kPicture, 5s));
     x.click(at(origin, kExit));

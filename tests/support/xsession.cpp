@@ -1,6 +1,9 @@
 #include "xsession.h"
 
+#include "jpegwriter.h"
+
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <cstdlib>
 #include <stdexcept>
@@ -263,6 +266,28 @@ bool XClient::waitForColour(Point at, std::uint32_t rgb, std::chrono::millisecon
         }
     } while (std::chrono::steady_clock::now() < end);
     return false;
+}
+
+void window::makeSolidColourLibrary(const std::string& folder, int width, int height)
+{
+    const std::string random = folder + "/Categories/01-Random";
+    std::filesystem::create_directories(random);
+    writeFile(random + "/00.jpg", makeJpeg({.width = width, .height = height, .solid = kCover}));
+    writeFile(random + "/0.jpg", makeJpeg({.width = width, .height = height, .solid = kCard}));
+    const auto picture = makeJpeg({.width = width, .height = height, .solid = kPicture});
+    for (int number = 1; number <= 300; ++number)
+        writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+}
+
+void window::chooseSpan(XClient& x, Point origin, int index)
+{
+    x.click(at(origin, kTimespan));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.key("Home");
+    for (int i = 0; i < index; ++i)
+        x.key("Down");
+    x.key("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 } // namespace glancework::testing

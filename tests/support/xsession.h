@@ -86,4 +86,34 @@ private:
 
 bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance);
 
+// The program's window as the on-screen tests and benchmarks see it.
+namespace window {
+
+// Solid colours of the fixture library's cover, card and pictures.
+constexpr std::uint32_t kCover = 0xC8C8C8;
+constexpr std::uint32_t kCard = 0x2040A0;
+constexpr std::uint32_t kPicture = 0xD02020;
+
+// Centres of elements in the window's client area.
+constexpr Point kPictureBox{282, 262};
+constexpr Point kNewPicture{616, 374};
+constexpr Point kTimespan{616, 437};
+constexpr Point kFlash{618, 470};
+constexpr Point kJudge{616, 503};
+constexpr Point kExit{616, 556};
+
+inline Point at(Point origin, Point inClient)
+{
+    return {origin.x + inClient.x, origin.y + inClient.y};
+}
+
+// A default library in folder/Categories/01-Random: cover, card and 300 pictures in the solid
+// colours above, each picture width x height.
+void makeSolidColourLibrary(const std::string& folder, int width, int height);
+
+// Opens the time span list and chooses the item with this index by keyboard.
+void chooseSpan(XClient& x, Point origin, int index);
+
+} // namespace window
+
 } // namespace glancework::testing
