@@ -1,11 +1,14 @@
 #include "jpegdecoder.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "glanceerror.h"
 #include "jpegwriter.h"
@@ -101,6 +104,7 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
     TempFolder folder;
     const std::string dir = folder.path();
     const auto good = makeJpeg({.width = 64, .height = 48});
+    const auto progressive = makeJpeg({.width = 64, .height = 48, .progressive = true});
 
     writeFile(dir + "/text.jpg", std::string("hello, not a picture"));
     writeFile(dir + "/png.jpg", std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
@@ -111,7 +115,20 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
     auto badHeader = good;
     badHeader[frameHeaderOffset(good) - 1] = 7; // sample precision 7 bits
     writeFile(dir + "/bad-precision.jpg", badHeader);
+    // 12-bit samples: legal JPEG, but not for libjpeg's 8-bit interface.
+    for (const auto& [name, bytes] : {std::pair{"12-bit", good}, std::pair{"12-bit-progressive", progressive}}) {
+        auto twelveBit = bytes;
+        twelveBit[frameHeaderOffset(bytes) - 1] = 12;
+        writeFile(dir + "/" + name + ".jpg", twelveBit);
+    }
     std::filesystem::create_directories(dir + "/folder.jpg");
+    std::filesystem::create_symlink(dir + "/loop.jpg", dir + "/loop.jpg");
+    std::filesystem::create_symlink(dir + "/loop", dir + "/loop");
+    // A picture that was there when it was listed and drawn, and is gone when it is loaded.
+    writeFile(dir + "/vanishing.jpg", good);
+    std::filesystem::create_symlink(dir + "/vanishing.jpg", dir + "/vanished.jpg");
+    std::filesystem::remove(dir + "/vanishing.jpg");
+    ::mkfifo((dir + "/pipe.jpg").c_str(), 0644);
 
     const std::pair<std::string, std::string> cases[] = {
         {dir + "/missing.jpg", "Unable to open file \"" + dir + "/missing.jpg\""},
@@ -123,6 +140,12 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
         {dir + "/only-soi.jpg", "JPEG error"},
         {dir + "/garbage.jpg", "JPEG error"},
         {dir + "/bad-precision.jpg", "JPEG error"},
+        {dir + "/12-bit.jpg", "JPEG error"},
+        {dir + "/12-bit-progressive.jpg", "JPEG error"},
+        {dir + "/loop.jpg", "Unable to open file \"" + dir + "/loop.jpg\""},
+        {dir + "/loop/1.jpg", "Unable to open file \"" + dir + "/loop/1.jpg\""},
+        {dir + "/vanished.jpg", "Unable to open file \"" + dir + "/vanished.jpg\""},
+        {dir + "/pipe.jpg", "Unable to open file \"" + dir + "/pipe.jpg\""},
     };
     for (const auto& [path, message] : cases)
         EXPECT_EQ(messageOf([&] { loadJpegFile(path, DecodeBox{480, 360}); }), message) << path;
@@ -151,13 +174,20 @@ TEST(JpegDecoder, FileCutShortLoadsWithTheRestFilledIn)
 
 TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
 {
-    for (bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        auto bytes = makeJpeg({.width = 64, .height = 48, .progressive = progressive});
-        const std::size_t at = frameHeaderOffset(bytes);
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[at + i] = i % 2 == 0 ? 0xFF : 0xDC; // 65500 x 65500
-        EXPECT_EQ(messageOf([&] { decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "JPEG error");
+    // Height and width as the frame header stores them, big-endian.
+    const std::pair<const char*, std::array<unsigned char, 4>> sizes[] = {
+        {"65500 x 65500", {0xFF, 0xDC, 0xFF, 0xDC}},
+        // Too thin for any scaling: 65500 x 718 pixels would be decoded whole, 180 MB.
+        {"65500 x 718", {0x02, 0xCE, 0xFF, 0xDC}},
+        {"718 x 65500", {0xFF, 0xDC, 0x02, 0xCE}},
+    };
+    for (const auto& [name, size] : sizes) {
+        for (bool progressive : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (progressive ? " progressive" : " baseline"));
+            auto bytes = makeJpeg({.width = 64, .height = 48, .progressive = progressive});
+            std::copy(size.begin(), size.end(), bytes.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(bytes)));
+            EXPECT_EQ(messageOf([&] { decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "JPEG error");
+        }
     }
 }
 

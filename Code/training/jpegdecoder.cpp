@@ -95,6 +95,9 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
     cinfo->scale_denom = scaleDenominator(*cinfo, box);
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : kPaintColorSpace;
+    jpeg_calc_output_dimensions(cinfo);
+    if (static_cast<long long>(cinfo->output_width) * cinfo->output_height > kMaxOutputPixels)
+        return false;
 
     jpeg_start_decompress(cinfo);
     const int width = static_cast<int>(cinfo->output_width);

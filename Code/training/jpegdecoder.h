@@ -19,8 +19,14 @@ struct DecodeBox {
 // Pictures declaring more pixels than this are refused with "JPEG error": beyond it a decode
 // takes seconds and a multi-scan file needs gigabytes of coefficient memory.
 inline constexpr long long kMaxSourcePixels = 200'000'000;
-// Ceiling on what libjpeg itself may allocate for one decode.
+// Ceiling on what libjpeg itself may allocate for one decode: a progressive file holds all its
+// coefficients, 144 MB for a 24-megapixel photo without chroma subsampling.
 inline constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+// Pictures whose decoded size, after scaling, would exceed this are refused with "JPEG error"
+// before anything is allocated. Only a picture too thin to be scaled down, such as a forged
+// header of 65500 x 700 in a file of a few hundred bytes, comes near it; it would otherwise
+// hold 180 MB of pixels for a 480 x 360 box.
+inline constexpr long long kMaxOutputPixels = 16LL * 1024 * 1024;
 // Progressive files with more scans than this are refused: each scan re-reads the whole
 // coefficient buffer, so a hostile file of thousands of tiny scans would hang the program.
 inline constexpr int kMaxScans = 500;
