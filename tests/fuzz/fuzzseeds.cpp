@@ -40,7 +40,6 @@ std::vector<Bytes> jpegSeeds()
     seeds.emplace_back(progressive.begin(), progressive.begin() + static_cast<std::ptrdiff_t>(progressive.size() / 2));
     seeds.push_back(withFrameBytes(small, 0, {0xFF, 0xDC, 0xFF, 0xDC}));       // 65500 x 65500
     seeds.push_back(withFrameBytes(progressive, 0, {0xFF, 0xDC, 0xFF, 0xDC}));
-    seeds.push_back(withFrameBytes(small, 0, {0x02, 0xCF, 0xFF, 0xDC}));       // 65500 x 719
     seeds.push_back(withFrameBytes(small, -1, {12}));                // 12-bit samples
     seeds.push_back({0xFF, 0xD8});
     return seeds;

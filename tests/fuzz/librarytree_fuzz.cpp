@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "flashtraining.h"
 #include "glanceerror.h"
 #include "jpegwriter.h"
+#include "knownfailures.h"
 
 using namespace glancework;
 namespace fs = std::filesystem;
@@ -99,24 +99,13 @@ public:
 
 void writeFile(const std::string& path, const std::string& bytes) { testing::writeFile(path, bytes); }
 
-bool isExpectedMessage(const std::string& message)
-{
-    for (std::string_view fixed : {"File not found", "Invalid filename", "Access denied", "Wrong image format",
-                                   "JPEG error"}) {
-        if (message == fixed)
-            return true;
-    }
-    const std::string_view text(message);
-    return text.starts_with("Unable to open file \"") || text.ends_with("\" is an invalid integer");
-}
-
 template <typename Handler>
 void run(Handler handler)
 {
     try {
         handler();
     } catch (const GlanceError& error) {
-        if (!isExpectedMessage(error.message()))
+        if (!testing::isKnownFailureMessage(error.message()))
             std::abort();
     }
 }
