@@ -17,6 +17,12 @@ struct CountCase {
     std::int32_t value;
 };
 
+// Without it gtest prints the case's raw bytes, padding too, which were never written.
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.line) << " is " << c.value;
+}
+
 class CountAccepted : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountAccepted, Converts)
