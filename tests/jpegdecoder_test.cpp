@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,7 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
     std::filesystem::create_symlink(dir + "/vanishing.jpg", dir + "/vanished.jpg");
     std::filesystem::remove(dir + "/vanishing.jpg");
     ::mkfifo((dir + "/pipe.jpg").c_str(), 0644);
+    makeSocket(dir + "/socket.jpg");
 
     const std::pair<std::string, std::string> cases[] = {
         {dir + "/missing.jpg", "Unable to open file \"" + dir + "/missing.jpg\""},
@@ -146,6 +148,7 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
         {dir + "/loop/1.jpg", "Unable to open file \"" + dir + "/loop/1.jpg\""},
         {dir + "/vanished.jpg", "Unable to open file \"" + dir + "/vanished.jpg\""},
         {dir + "/pipe.jpg", "Unable to open file \"" + dir + "/pipe.jpg\""},
+        {dir + "/socket.jpg", "Unable to open file \"" + dir + "/socket.jpg\""},
     };
     for (const auto& [path, message] : cases)
         EXPECT_EQ(messageOf([&] { loadJpegFile(path, DecodeBox{480, 360}); }), message) << path;
@@ -192,3 +195,34 @@ TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
 }
 
 } // namespace
+
+TEST(JpegDecoder, RefusesScansThatWouldKeepItBusyForSeconds)
+{
+    const auto progressive = makeJpeg({.width = 64, .height = 48, .progressive = true});
+    // Many scans of a small picture cost little: they decode.
+    const auto manyScans = withScansRepeated(progressive, 40);
+    EXPECT_EQ(decodeJpeg(manyScans.data(), manyScans.size(), DecodeBox{480, 360}).width, 64);
+
+    // The same scans over a declared 9000 x 9000 pixels would go over 900 million blocks.
+    auto forged = manyScans;
+    const std::array<unsigned char, 4> size = {0x23, 0x28, 0x23, 0x28};
+    std::copy(size.begin(), size.end(), forged.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(forged)));
+    EXPECT_EQ(messageOf([&] { decodeJpeg(forged.data(), forged.size(), DecodeBox{480, 360}); }), "JPEG error");
+}
+
+TEST(JpegDecoder, RefusesAFileTooLargeToBeAPhotoWithoutReadingIt)
+{
+    // A picture with a gap of zero bytes after its first marker: the decoder skips the gap.
+    TempFolder folder;
+    const auto good = makeJpeg({.width = 64, .height = 48});
+    const auto withGap = [&](const std::string& path, long long gap) {
+        writeFile(path, std::vector<unsigned char>(good.begin(), good.begin() + 2));
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(gap) + 2); // sparse: no disk used
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(good.data()) + 2, static_cast<std::streamsize>(good.size() - 2));
+    };
+    withGap(folder.path() + "/gap.jpg", 1 << 20);
+    EXPECT_EQ(loadJpegFile(folder.path() + "/gap.jpg", DecodeBox{480, 360}).width, 64);
+    withGap(folder.path() + "/huge.jpg", kMaxFileBytes);
+    EXPECT_EQ(messageOf([&] { loadJpegFile(folder.path() + "/huge.jpg", DecodeBox{480, 360}); }), "JPEG error");
+}
