@@ -19,6 +19,7 @@
 
 using namespace glancework;
 using glancework::testing::makeJpeg;
+using glancework::testing::makeSocket;
 using glancework::testing::TempFolder;
 using glancework::testing::writeFile;
 
@@ -196,6 +197,14 @@ TEST_F(LibraryChoice, FilesThatAreNotPlainFilesFailWithTheirMessage)
          [&](const std::string& c) {
              withDescription(c);
              ::mkfifo((c + "/Odd/Category.ini").c_str(), 0644);
+         },
+         "Access denied"},
+        {"description is a socket", [](const std::string& c) { makeSocket(c + "/Odd-info.txt"); },
+         "Unable to open file \"%/Odd-info.txt\""},
+        {"count file is a socket",
+         [&](const std::string& c) {
+             withDescription(c);
+             makeSocket(c + "/Odd/Category.ini");
          },
          "Access denied"},
         {"count file has vanished, its link stays",

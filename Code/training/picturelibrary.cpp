@@ -73,6 +73,7 @@ std::string folderOf(const std::string& path)
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO: // a socket
         throw GlanceError("Access denied");
     default:
         throw GlanceError(std::strerror(error));
