@@ -30,9 +30,9 @@ inline constexpr long long kMaxOutputPixels = 16LL * 1024 * 1024;
 // Progressive files with more scans than this are refused: each scan re-reads the whole
 // coefficient buffer, so a hostile file of thousands of tiny scans would hang the program.
 inline constexpr int kMaxScans = 500;
-// Nor may the scans, times the 8 x 8 blocks each goes over, exceed this: a file of 28 kB that
-// declares 9000 x 9000 pixels and repeats its scans 480 times took 5 seconds otherwise. A
-// 50-megapixel progressive photo with the usual 10 scans needs a quarter of it.
+// Nor may the scans, times the 8 x 8 blocks each goes over, exceed this: otherwise a file of
+// 28 kB that declares 9000 x 9000 pixels and repeats its scans 480 times keeps the program busy
+// for 5 seconds. A 50-megapixel progressive photo with the usual 10 scans needs a quarter of it.
 inline constexpr long long kMaxScanBlocks = 50'000'000;
 // Files larger than this are refused with "JPEG error" without being read: the decoder reads
 // past any garbage looking for the next marker, 200 MB a second, and no photo comes near it.
