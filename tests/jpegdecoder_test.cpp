@@ -208,6 +208,11 @@ TEST(JpegDecoder, RefusesScansThatWouldKeepItBusyForSeconds)
     const std::array<unsigned char, 4> size = {0x23, 0x28, 0x23, 0x28};
     std::copy(size.begin(), size.end(), forged.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(forged)));
     EXPECT_EQ(messageOf([&] { decodeJpeg(forged.data(), forged.size(), DecodeBox{480, 360}); }), "JPEG error");
+
+    // Found by fuzzing: 142 bytes, arithmetic-coded, declaring 4120 x 26628 CMYK pixels. Past its
+    // data libjpeg-turbo goes on decoding every block from zero bytes, 4 seconds in all.
+    const std::string slow = std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg";
+    EXPECT_EQ(messageOf([&] { loadJpegFile(slow, DecodeBox{480, 360}); }), "JPEG error");
 }
 
 TEST(JpegDecoder, RefusesAFileTooLargeToBeAPhotoWithoutReadingIt)

@@ -49,6 +49,8 @@ extern "C" void limitScans(j_common_ptr cinfo)
     long long blocks = 0;
     for (int i = 0; decompress->comp_info && i < decompress->num_components; ++i)
         blocks += static_cast<long long>(decompress->comp_info[i].width_in_blocks) * decompress->comp_info[i].height_in_blocks;
+    if (decompress->arith_code)
+        blocks *= kArithmeticBlockCost;
     if (decompress->input_scan_number > kMaxScans || decompress->input_scan_number * blocks > kMaxScanBlocks)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }

@@ -34,6 +34,10 @@ inline constexpr int kMaxScans = 500;
 // 28 kB that declares 9000 x 9000 pixels and repeats its scans 480 times keeps the program busy
 // for 5 seconds. A 50-megapixel progressive photo with the usual 10 scans needs a quarter of it.
 inline constexpr long long kMaxScanBlocks = 50'000'000;
+// An arithmetic-coded block costs libjpeg-turbo about this many Huffman-coded ones, and counts so:
+// a 142-byte arithmetic-coded file declaring 4120 x 26628 pixels otherwise takes 4 seconds. A
+// 48-megapixel arithmetic-coded photo still loads, in the 4 seconds its data takes.
+inline constexpr long long kArithmeticBlockCost = 32;
 // Files larger than this are refused with "JPEG error" without being read: the decoder reads
 // past any garbage looking for the next marker, 200 MB a second, and no photo comes near it.
 inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
