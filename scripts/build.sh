@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds everything in build/.
+# Configures and builds one variant of everything (the first argument, plain when omitted):
+#   plain (the default) in build/,
+#   sanitize in build/sanitize: the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   fuzz in build/fuzz: the training logic and its libFuzzer targets, with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" "$@"
+variant=plain
+case "${1:-}" in
+  plain|sanitize|fuzz) variant=$1; shift ;;
+esac
+case "$variant" in
+  plain) dir=build; options=() ;;
+  sanitize) dir=build/sanitize; options=(-DGLANCEWORK_SANITIZE=ON -DGLANCEWORK_BENCHMARKS=OFF) ;;
+  fuzz) dir=build/fuzz; options=(-DGLANCEWORK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+esac
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+# Anything further goes to the build, e.g. --target Blinkframe.
+cmake --build "$dir" -j"$(nproc)" "$@"

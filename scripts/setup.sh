@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever building, testing and running Glancework needs and this Debian
-# machine lacks. Does nothing when everything is there.
+# machine lacks, and any further packages named as arguments. Does nothing when everything is there.
 set -euo pipefail
 
 packages=(
   cmake g++ make
+  clang libclang-rt-14-dev
   libjpeg62-turbo-dev zlib1g-dev
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
   fonts-liberation
+  "$@"
 )
 
 missing=()

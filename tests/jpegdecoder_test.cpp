@@ -1,11 +1,15 @@
 #include "jpegdecoder.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "glanceerror.h"
 #include "jpegwriter.h"
@@ -102,6 +106,7 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
     TempFolder folder;
     const std::string dir = folder.path();
     const auto good = makeJpeg({.width = 64, .height = 48});
+    const auto progressive = makeJpeg({.width = 64, .height = 48, .progressive = true});
 
     writeFile(dir + "/text.jpg", std::string("hello, not a picture"));
     writeFile(dir + "/png.jpg", std::vector<unsigned char>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
@@ -112,7 +117,21 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
     auto badHeader = good;
     badHeader[frameHeaderOffset(good) - 1] = 7; // sample precision 7 bits
     writeFile(dir + "/bad-precision.jpg", badHeader);
+    // 12-bit samples: legal JPEG, but not for libjpeg's 8-bit interface.
+    for (const auto& [name, bytes] : {std::pair{"12-bit", good}, std::pair{"12-bit-progressive", progressive}}) {
+        auto twelveBit = bytes;
+        twelveBit[frameHeaderOffset(bytes) - 1] = 12;
+        writeFile(dir + "/" + name + ".jpg", twelveBit);
+    }
     std::filesystem::create_directories(dir + "/folder.jpg");
+    std::filesystem::create_symlink(dir + "/loop.jpg", dir + "/loop.jpg");
+    std::filesystem::create_symlink(dir + "/loop", dir + "/loop");
+    // A picture that was there when it was listed and drawn, and is gone when it is loaded.
+    writeFile(dir + "/vanishing.jpg", good);
+    std::filesystem::create_symlink(dir + "/vanishing.jpg", dir + "/vanished.jpg");
+    std::filesystem::remove(dir + "/vanishing.jpg");
+    ::mkfifo((dir + "/pipe.jpg").c_str(), 0644);
+    makeSocket(dir + "/socket.jpg");
 
     const std::pair<std::string, std::string> cases[] = {
         {dir + "/missing.jpg", "Unable to open file \"" + dir + "/missing.jpg\""},
@@ -124,6 +143,13 @@ TEST(JpegDecoder, ReportsEachKindOfFailure)
         {dir + "/only-soi.jpg", "JPEG error"},
         {dir + "/garbage.jpg", "JPEG error"},
         {dir + "/bad-precision.jpg", "JPEG error"},
+        {dir + "/12-bit.jpg", "JPEG error"},
+        {dir + "/12-bit-progressive.jpg", "JPEG error"},
+        {dir + "/loop.jpg", "Unable to open file \"" + dir + "/loop.jpg\""},
+        {dir + "/loop/1.jpg", "Unable to open file \"" + dir + "/loop/1.jpg\""},
+        {dir + "/vanished.jpg", "Unable to open file \"" + dir + "/vanished.jpg\""},
+        {dir + "/pipe.jpg", "Unable to open file \"" + dir + "/pipe.jpg\""},
+        {dir + "/socket.jpg", "Unable to open file \"" + dir + "/socket.jpg\""},
     };
     for (const auto& [path, message] : cases)
         EXPECT_EQ(messageOf([&] { loadJpegFile(path, DecodeBox{480, 360}); }), message) << path;
@@ -152,14 +178,57 @@ TEST(JpegDecoder, FileCutShortLoadsWithTheRestFilledIn)
 
 TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
 {
-    for (bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        auto bytes = makeJpeg({.width = 64, .height = 48, .progressive = progressive});
-        const std::size_t at = frameHeaderOffset(bytes);
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[at + i] = i % 2 == 0 ? 0xFF : 0xDC; // 65500 x 65500
-        EXPECT_EQ(messageOf([&] { decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "JPEG error");
+    // Height and width as the frame header stores them, big-endian.
+    const std::pair<const char*, std::array<unsigned char, 4>> sizes[] = {
+        {"65500 x 65500", {0xFF, 0xDC, 0xFF, 0xDC}},
+        // Too thin for any scaling: 65500 x 718 pixels would be decoded whole, 180 MB.
+        {"65500 x 718", {0x02, 0xCE, 0xFF, 0xDC}},
+        {"718 x 65500", {0xFF, 0xDC, 0x02, 0xCE}},
+    };
+    for (const auto& [name, size] : sizes) {
+        for (bool progressive : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (progressive ? " progressive" : " baseline"));
+            auto bytes = makeJpeg({.width = 64, .height = 48, .progressive = progressive});
+            std::copy(size.begin(), size.end(), bytes.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(bytes)));
+            EXPECT_EQ(messageOf([&] { decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "JPEG error");
+        }
     }
 }
 
 } // namespace
+
+TEST(JpegDecoder, RefusesScansThatWouldKeepItBusyForSeconds)
+{
+    const auto progressive = makeJpeg({.width = 64, .height = 48, .progressive = true});
+    // Many scans of a small picture cost little: they decode.
+    const auto manyScans = withScansRepeated(progressive, 40);
+    EXPECT_EQ(decodeJpeg(manyScans.data(), manyScans.size(), DecodeBox{480, 360}).width, 64);
+
+    // The same scans over a declared 9000 x 9000 pixels would go over 900 million blocks.
+    auto forged = manyScans;
+    const std::array<unsigned char, 4> size = {0x23, 0x28, 0x23, 0x28};
+    std::copy(size.begin(), size.end(), forged.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(forged)));
+    EXPECT_EQ(messageOf([&] { decodeJpeg(forged.data(), forged.size(), DecodeBox{480, 360}); }), "JPEG error");
+
+    // Found by fuzzing: 142 bytes, arithmetic-coded, declaring 4120 x 26628 CMYK pixels. Past its
+    // data libjpeg-turbo goes on decoding every block from zero bytes, 4 seconds in all.
+    const std::string slow = std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg";
+    EXPECT_EQ(messageOf([&] { loadJpegFile(slow, DecodeBox{480, 360}); }), "JPEG error");
+}
+
+TEST(JpegDecoder, RefusesAFileTooLargeToBeAPhotoWithoutReadingIt)
+{
+    // A picture with a gap of zero bytes after its first marker: the decoder skips the gap.
+    TempFolder folder;
+    const auto good = makeJpeg({.width = 64, .height = 48});
+    const auto withGap = [&](const std::string& path, long long gap) {
+        writeFile(path, std::vector<unsigned char>(good.begin(), good.begin() + 2));
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(gap) + 2); // sparse: no disk used
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(good.data()) + 2, static_cast<std::streamsize>(good.size() - 2));
+    };
+    withGap(folder.path() + "/gap.jpg", 1 << 20);
+    EXPECT_EQ(loadJpegFile(folder.path() + "/gap.jpg", DecodeBox{480, 360}).width, 64);
+    withGap(folder.path() + "/huge.jpg", kMaxFileBytes);
+    EXPECT_EQ(messageOf([&] { loadJpegFile(folder.path() + "/huge.jpg", DecodeBox{480, 360}); }), "JPEG error");
+}

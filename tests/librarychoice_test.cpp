@@ -2,18 +2,24 @@
 // name, the count file, and what every failure leaves behind.
 #include "picturelibrary.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "glanceerror.h"
+#include "jpegdecoder.h"
 #include "jpegwriter.h"
 
 using namespace glancework;
+using glancework::testing::makeJpeg;
+using glancework::testing::makeSocket;
 using glancework::testing::TempFolder;
 using glancework::testing::writeFile;
 
@@ -161,15 +167,75 @@ TEST_F(LibraryChoice, CountLineEndsAtCrLfOrCtrlZ)
     }
 }
 
-TEST_F(LibraryChoice, CountFileThatIsAFolderIsAccessDenied)
+struct OddFileCase {
+    const char* name;
+    std::function<void(const std::string& categories)> make; // the tree for "Odd-info.txt"
+    std::string message;                                     // "%" stands for Categories
+};
+
+TEST_F(LibraryChoice, FilesThatAreNotPlainFilesFailWithTheirMessage)
 {
-    writeFile(categories + "/Odd-info.txt", "x");
-    std::filesystem::create_directories(categories + "/Odd/Category.ini");
-    EXPECT_EQ(choose("Odd-info.txt"), "Access denied");
-    EXPECT_EQ(library.FileDir, categories + "/Odd");
+    const auto withDescription = [](const std::string& categories) {
+        writeFile(categories + "/Odd-info.txt", "x");
+        std::filesystem::create_directories(categories + "/Odd");
+    };
+    const OddFileCase cases[] = {
+        {"description is a folder", [](const std::string& c) { std::filesystem::create_directories(c + "/Odd-info.txt"); },
+         "Unable to open file \"%/Odd-info.txt\""},
+        {"description is a pipe", [](const std::string& c) { ::mkfifo((c + "/Odd-info.txt").c_str(), 0644); },
+         "Unable to open file \"%/Odd-info.txt\""},
+        {"description links to itself",
+         [](const std::string& c) { std::filesystem::create_symlink(c + "/Odd-info.txt", c + "/Odd-info.txt"); },
+         "Unable to open file \"%/Odd-info.txt\""},
+        {"count file is a folder",
+         [&](const std::string& c) {
+             withDescription(c);
+             std::filesystem::create_directories(c + "/Odd/Category.ini");
+         },
+         "Access denied"},
+        {"count file is a pipe",
+         [&](const std::string& c) {
+             withDescription(c);
+             ::mkfifo((c + "/Odd/Category.ini").c_str(), 0644);
+         },
+         "Access denied"},
+        {"description is a socket", [](const std::string& c) { makeSocket(c + "/Odd-info.txt"); },
+         "Unable to open file \"%/Odd-info.txt\""},
+        {"count file is a socket",
+         [&](const std::string& c) {
+             withDescription(c);
+             makeSocket(c + "/Odd/Category.ini");
+         },
+         "Access denied"},
+        {"count file has vanished, its link stays",
+         [&](const std::string& c) {
+             withDescription(c);
+             std::filesystem::create_symlink(c + "/Odd/gone.ini", c + "/Odd/Category.ini");
+         },
+         "File not found"},
+        {"library folder links to itself",
+         [](const std::string& c) {
+             writeFile(c + "/Odd-info.txt", "x");
+             std::filesystem::create_symlink(c + "/Odd", c + "/Odd");
+         },
+         "Invalid filename"},
+    };
+    for (const OddFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(categories);
+        std::filesystem::create_directories(categories);
+        c.make(categories);
+        library.NumberOfPix = 300;
+
+        std::string expected = c.message;
+        if (const auto at = expected.find('%'); at != std::string::npos)
+            expected.replace(at, 1, categories);
+        EXPECT_EQ(choose("Odd-info.txt"), expected);
+        EXPECT_EQ(library.NumberOfPix, 300);
+    }
 }
 
-TEST_F(LibraryChoice, UnreadableCountFileIsAccessDenied)
+TEST_F(LibraryChoice, UnreadableFilesAreReportedLikeMissingOnes)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
@@ -177,6 +243,86 @@ TEST_F(LibraryChoice, UnreadableCountFileIsAccessDenied)
     addLibrary("Locked", "5");
     std::filesystem::permissions(categories + "/Locked/Category.ini", std::filesystem::perms::none);
     EXPECT_EQ(choose("Locked-info.txt"), "Access denied");
+
+    std::filesystem::permissions(categories + "/Locked-info.txt", std::filesystem::perms::none);
+    EXPECT_EQ(choose("Locked-info.txt"), "Unable to open file \"" + categories + "/Locked-info.txt\"");
+}
+
+TEST_F(LibraryChoice, ACountLineOfAMillionCharactersIsQuotedByItsStart)
+{
+    writeFile(categories + "/Long-info.txt", "x");
+    addLibrary("Long", std::string(1'000'000, '7') + "\n");
+    EXPECT_EQ(readFirstLine(categories + "/Long/Category.ini"), std::string(kMaxCountLine + 1, '7'));
+    EXPECT_EQ(choose("Long-info.txt"), "\"" + std::string(kMaxCountLine, '7') + "\u2026\" is an invalid integer");
+    EXPECT_EQ(library.NumberOfPix, 300);
+}
+
+// Lines of "line 00000" and so on, 11 bytes each with the LF.
+std::string numberedLines(std::size_t count)
+{
+    std::string text;
+    char line[16];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "line %05zu\n", i);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(LibraryChoice, ADescriptionTooLongToShowIsCutAfterItsFirstMebibyte)
+{
+    constexpr std::size_t kFittingLines = kMaxDescriptionBytes / 11;
+    const std::string lines = numberedLines(kFittingLines + 1);
+    const std::string umlaut = "\xC3\xA4";
+    struct Case {
+        const char* name;
+        std::string start;    // the file's first bytes
+        std::size_t size;     // the file's size: past the start it is sparse, all zero bytes
+        std::string expected; // what readDescription gives
+    };
+    const Case cases[] = {
+        {"exactly the limit", std::string(kMaxDescriptionBytes, 'a'), kMaxDescriptionBytes,
+         std::string(kMaxDescriptionBytes, 'a')},
+        {"several hundred megabytes of lines", lines, 300'000'000,
+         lines.substr(0, kFittingLines * 11) + "\u2026"},
+        {"one long line cut before a letter that would be split",
+         std::string(kMaxDescriptionBytes - 1, 'a') + umlaut, kMaxDescriptionBytes + 1,
+         std::string(kMaxDescriptionBytes - 1, 'a') + "\u2026"},
+    };
+    const std::string path = categories + "/Big-info.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.start);
+        std::filesystem::resize_file(path, c.size);
+        const std::string text = readDescription(path);
+        // Not EXPECT_EQ: a failure would print a mebibyte.
+        EXPECT_TRUE(text == c.expected) << text.size() << " bytes, ending in " << text.substr(text.size() - 20);
+    }
+
+    writeFile(path, lines);
+    std::filesystem::resize_file(path, 300'000'000);
+    addLibrary("Big", "3");
+    EXPECT_EQ(choose("Big-info.txt"), "");
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->size(), kFittingLines + 1);
+    EXPECT_EQ(shown->back(), "\u2026");
+}
+
+TEST_F(LibraryChoice, NamesThatAreNotUtf8OrHoldALineBreakWork)
+{
+    const char* const folders[] = {"Bad\xFF\xFE", "Two\nlines", "Cut\rhere", "\xC3("};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(folder)));
+        const std::string entry = std::string(folder) + "-info.txt";
+        writeFile(categories + "/" + entry, "about it");
+        addLibrary(folder, "1");
+        writeFile(categories + "/" + folder + "/1.jpg", makeJpeg({}));
+
+        EXPECT_EQ(choose(entry), "");
+        EXPECT_EQ(library.FileDir, categories + "/" + folder);
+        EXPECT_EQ(library.NumberOfPix, 1);
+        EXPECT_EQ(loadJpegFile(library.setPictureFile(library.drawNumber()), DecodeBox{480, 360}).width, 64);
+    }
 }
 
 TEST_F(LibraryChoice, ChoosingAgainAfterAFailureWorks)

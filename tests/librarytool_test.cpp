@@ -224,7 +224,7 @@ TEST_F(LibraryTool, RefusesAndLeavesEverythingAsItWas)
         EXPECT_EQ(fs::exists(library), c.libraryExists);
         if (c.libraryExists) {
             EXPECT_EQ(readFirstLine(library + "/Category.ini"), "12");
-            EXPECT_EQ(readWholeFile(library + "-info.txt"), "old\n");
+            EXPECT_EQ(readDescription(library + "-info.txt"), "old\n");
         }
         EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
     }
@@ -242,7 +242,7 @@ TEST_F(LibraryTool, OverwriteReplacesAnExistingLibrary)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
     EXPECT_FALSE(fs::exists(library + "/12.jpg"));
-    EXPECT_EQ(readWholeFile(library + "-info.txt"), "new\n");
+    EXPECT_EQ(readDescription(library + "-info.txt"), "new\n");
     EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
 }
 

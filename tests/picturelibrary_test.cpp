@@ -17,6 +17,12 @@ struct CountCase {
     std::int32_t value;
 };
 
+// Without it gtest prints the case's raw bytes, padding too, which were never written.
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.line) << " is " << c.value;
+}
+
 class CountAccepted : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountAccepted, Converts)
@@ -54,7 +60,28 @@ INSTANTIATE_TEST_SUITE_P(Lines, CountRejected,
     ::testing::Values("", " ", "12 ", "12a", "1 2", "\xEF\xBB\xBF" "12", "+", "-", "+-1", "--1", "$", "0x",
                       "x", "%", "&", "%2", "&8", "$G", "2147483648", "-2147483649", "99999999999",
                       "$100000000", "&40000000000", "%111111111111111111111111111111111",
-                      std::string("1\0", 2), std::string(255, ' ') + "1", std::string(256, '0')));
+                      std::string("1\0", 2)));
+
+TEST(ConvertCount, QuotesALineTooLongToBeACountByItsStart)
+{
+    const std::string umlaut = "\xC3\xA4";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(256, '0'), std::string(255, '0')},
+        {std::string(255, ' ') + "1", std::string(255, ' ')},
+        {std::string(1000, '7'), std::string(255, '7')},
+        // The cut at 255 bytes would split the letter that starts at byte 254: it goes whole.
+        {std::string(254, 'a') + umlaut + "b", std::string(254, 'a')},
+        {std::string(253, 'a') + umlaut + "b", std::string(253, 'a') + umlaut},
+    };
+    for (const auto& [line, start] : cases) {
+        try {
+            convertCount(line);
+            FAIL() << "accepted a line of " << line.size() << " bytes";
+        } catch (const GlanceError& error) {
+            EXPECT_EQ(error.message(), "\"" + start + "\u2026\" is an invalid integer");
+        }
+    }
+}
 
 TEST(SplitLines, CrLfAndLoneCrAndLfAllEndLines)
 {

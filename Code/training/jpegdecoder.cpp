@@ -43,8 +43,15 @@ extern "C" void discardMessage(j_common_ptr) {}
 
 extern "C" void limitScans(j_common_ptr cinfo)
 {
+    if (!cinfo->is_decompressor)
+        return;
     auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (cinfo->is_decompressor && decompress->input_scan_number > kMaxScans)
+    long long blocks = 0;
+    for (int i = 0; decompress->comp_info && i < decompress->num_components; ++i)
+        blocks += static_cast<long long>(decompress->comp_info[i].width_in_blocks) * decompress->comp_info[i].height_in_blocks;
+    if (decompress->arith_code)
+        blocks *= kArithmeticBlockCost;
+    if (decompress->input_scan_number > kMaxScans || decompress->input_scan_number * blocks > kMaxScanBlocks)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -95,6 +102,9 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
     cinfo->scale_denom = 8;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : kPaintColorSpace;
+    jpeg_calc_output_dimensions(cinfo);
+    if (static_cast<long long>(cinfo->output_width) * cinfo->output_height > kMaxOutputPixels)
+        return false;
 
     jpeg_start_decompress(cinfo);
     const int width = static_cast<int>(cinfo->output_width);
@@ -179,6 +189,8 @@ Picture decodeJpeg(const unsigned char* data, std::size_t size, DecodeBox box)
         return {};
     if (!startsLikeJpeg(data, size))
         throw GlanceError("Wrong image format");
+    if (static_cast<unsigned long long>(size) > kMaxFileBytes)
+        throw GlanceError("JPEG error");
     MemorySource source{data, size};
     return decode(box, setMemorySource, &source);
 }
@@ -208,6 +220,8 @@ Picture loadJpegFile(const std::string& path, DecodeBox box)
         return {};
     if (!startsLikeJpeg(magic, got))
         throw GlanceError("Wrong image format");
+    if (info.st_size > kMaxFileBytes)
+        throw GlanceError("JPEG error");
     std::rewind(file.get());
     return decode(box, setFileSource, file.get());
 }

@@ -19,11 +19,28 @@ struct DecodeBox {
 // Pictures declaring more pixels than this are refused with "JPEG error": beyond it a decode
 // takes seconds and a multi-scan file needs gigabytes of coefficient memory.
 inline constexpr long long kMaxSourcePixels = 200'000'000;
-// Ceiling on what libjpeg itself may allocate for one decode.
+// Ceiling on what libjpeg itself may allocate for one decode: a progressive file holds all its
+// coefficients, 144 MB for a 24-megapixel photo without chroma subsampling.
 inline constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+// Pictures whose decoded size, after scaling, would exceed this are refused with "JPEG error"
+// before anything is allocated. Only a picture too thin to be scaled down, such as a forged
+// header of 65500 x 700 in a file of a few hundred bytes, comes near it; it would otherwise
+// hold 180 MB of pixels for a 480 x 360 box.
+inline constexpr long long kMaxOutputPixels = 16LL * 1024 * 1024;
 // Progressive files with more scans than this are refused: each scan re-reads the whole
 // coefficient buffer, so a hostile file of thousands of tiny scans would hang the program.
 inline constexpr int kMaxScans = 500;
+// Nor may the scans, times the 8 x 8 blocks each goes over, exceed this: otherwise a file of
+// 28 kB that declares 9000 x 9000 pixels and repeats its scans 480 times keeps the program busy
+// for 5 seconds. A 50-megapixel progressive photo with the usual 10 scans needs a quarter of it.
+inline constexpr long long kMaxScanBlocks = 50'000'000;
+// An arithmetic-coded block costs libjpeg-turbo about this many Huffman-coded ones, and counts so:
+// a 142-byte arithmetic-coded file declaring 4120 x 26628 pixels otherwise takes 4 seconds. A
+// 48-megapixel arithmetic-coded photo still loads, in the 4 seconds its data takes.
+inline constexpr long long kArithmeticBlockCost = 32;
+// Files larger than this are refused with "JPEG error" without being read: the decoder reads
+// past any garbage looking for the next marker, 200 MB a second, and no photo comes near it.
+inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 
 // Loads a JPEG file. Throws GlanceError with "Unable to open file "<path>"" when the file cannot
 // be opened or read, "Wrong image format" when it does not start with FF D8, and "JPEG error"

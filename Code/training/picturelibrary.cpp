@@ -14,7 +14,7 @@
 namespace glancework {
 namespace {
 
-constexpr std::size_t kMaxCountLine = 255;
+constexpr std::string_view kEllipsis = "\u2026";
 
 class FileDescriptor {
 public:
@@ -73,19 +73,39 @@ std::string folderOf(const std::string& path)
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ENXIO: // a socket
         throw GlanceError("Access denied");
     default:
         throw GlanceError(std::strerror(error));
     }
 }
 
-ssize_t readSome(int fd, char* buffer, std::size_t size)
+// Reads until the end of the file or until `limit` bytes; false on a read error.
+bool readAtMost(int fd, std::size_t limit, std::string& text)
 {
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer, size);
-    } while (got < 0 && errno == EINTR);
-    return got;
+    char buffer[65536];
+    while (text.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+// The largest cut at or before `at` that does not split a UTF-8 sequence; bytes that are not
+// UTF-8 are cut where asked.
+std::size_t characterBoundary(std::string_view text, std::size_t at)
+{
+    for (int back = 0; back < 3 && at > 0 && at < text.size(); ++back, --at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
+            break;
+    }
+    return at;
 }
 
 int digitValue(char c)
@@ -125,42 +145,38 @@ std::string readFirstLine(const std::string& path)
         throwCountFileError(path, errno);
 
     std::string line;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = readSome(file.get(), buffer, sizeof buffer);
-        if (got < 0)
-            throwCountFileError(path, errno);
-        if (got == 0)
-            return line;
-        for (ssize_t i = 0; i < got; ++i) {
-            if (buffer[i] == '\r' || buffer[i] == '\n' || buffer[i] == '\x1A')
-                return line;
-            line.push_back(buffer[i]);
-        }
-    }
+    if (!readAtMost(file.get(), kMaxCountLine + 1, line))
+        throwCountFileError(path, errno);
+    line.resize(std::min(line.size(), line.find_first_of(std::string_view("\r\n\x1A", 3))));
+    return line;
 }
 
-std::string readWholeFile(const std::string& path)
+std::string readDescription(const std::string& path)
 {
     FileDescriptor file(openRegularFile(path));
     if (file.get() < 0)
         throw unableToOpen(path);
 
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = readSome(file.get(), buffer, sizeof buffer);
-        if (got < 0)
-            throw unableToOpen(path);
-        if (got == 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!readAtMost(file.get(), kMaxDescriptionBytes + 1, text))
+        throw unableToOpen(path);
+    if (text.size() <= kMaxDescriptionBytes)
+        return text;
+
+    const std::size_t lineEnd = text.find_last_of("\r\n", kMaxDescriptionBytes - 1);
+    text.resize(lineEnd != std::string::npos ? lineEnd + 1 : characterBoundary(text, kMaxDescriptionBytes));
+    text += kEllipsis;
+    return text;
 }
 
 std::int32_t convertCount(const std::string& line)
 {
-    const auto invalid = [&line] { return GlanceError("\"" + line + "\" is an invalid integer"); };
+    const auto invalid = [&line] {
+        const std::string quoted = line.size() <= kMaxCountLine
+                                       ? line
+                                       : line.substr(0, characterBoundary(line, kMaxCountLine)) + std::string(kEllipsis);
+        return GlanceError("\"" + quoted + "\" is an invalid integer");
+    };
     if (line.size() > kMaxCountLine)
         throw invalid();
 
@@ -236,7 +252,7 @@ void PictureLibrary::choose(const std::string& workingFolder, const std::string&
 {
     FileDir = workingFolder + "/Categories/";
     const std::string memoFile = FileDir + entry;
-    showDescription(splitLines(readWholeFile(memoFile)));
+    showDescription(splitLines(readDescription(memoFile)));
     // Bytes, not characters: a name ending in non-ASCII letters may be cut inside one, and the
     // file system is then asked for exactly those bytes.
     FileDir = memoFile.substr(0, memoFile.size() - std::min(memoFile.size(), kDescriptionSuffixBytes));

@@ -2,6 +2,7 @@
 // and the random draw of a picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -14,17 +15,29 @@ namespace glancework {
 // Splits text at CR LF, lone CR and lone LF. A line end at the very end adds no empty line.
 std::vector<std::string> splitLines(std::string_view text);
 
-// The first line of a count file as bytes, up to the first CR, LF or Ctrl-Z. Throws "File not
-// found" when the folder exists but the file does not, "Invalid filename" when the folder does
-// not exist, "Access denied" when the file may not be read.
+// The longest count line that can still hold a count.
+inline constexpr std::size_t kMaxCountLine = 255;
+// A description is a few paragraphs; past this much the text area would take ages to lay out
+// what is most likely not text at all (a video renamed by mistake), so only the start is shown.
+inline constexpr std::size_t kMaxDescriptionBytes = 1024 * 1024;
+
+// The first line of a count file as bytes, up to the first CR, LF or Ctrl-Z, and never more than
+// kMaxCountLine + 1 bytes of it: enough to tell a line too long to be a count, without reading a
+// gigabyte written on one line. Throws "File not found" when the folder exists but the file does
+// not, "Invalid filename" when the folder does not exist, "Access denied" when the file may not
+// be read.
 std::string readFirstLine(const std::string& path);
 
-// The whole content of a description file. Throws "Unable to open file "<path>"".
-std::string readWholeFile(const std::string& path);
+// The text of a description file: the whole file when it holds at most kMaxDescriptionBytes;
+// otherwise the lines that fit in that many bytes (or, without a line end there, that many bytes
+// cut between two characters), followed by "…" to show that there is more. Throws
+// "Unable to open file "<path>"".
+std::string readDescription(const std::string& path);
 
 // A count line as a 32-bit signed integer: leading blanks and tabs, one optional sign, an
 // optional base prefix ("$", "x", "X", "0x", "0X" hexadecimal, "%" binary, "&" octal) and digits,
-// nothing after them. Throws "\"<line>\" is an invalid integer" otherwise.
+// nothing after them. Throws "\"<line>\" is an invalid integer" otherwise; a line longer than
+// kMaxCountLine is quoted by its first kMaxCountLine bytes and "…".
 std::int32_t convertCount(const std::string& line);
 
 // A number from 1 to count (from count + 2 to 1 for a negative count) for one 32-bit output r of

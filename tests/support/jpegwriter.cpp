@@ -9,6 +9,9 @@
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace glancework::testing {
 namespace {
@@ -123,6 +126,41 @@ std::size_t frameHeaderOffset(const std::vector<unsigned char>& jpeg)
         i += 2 + (static_cast<std::size_t>(jpeg[i + 2]) << 8 | jpeg[i + 3]);
     }
     throw std::runtime_error("no start-of-frame marker");
+}
+
+std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& jpeg, int times)
+{
+    // The scans begin with the first table or scan header after the frame header and end
+    // before the end-of-image marker.
+    std::size_t i = 2, first = 0;
+    while (first == 0 && i + 4 < jpeg.size() && jpeg[i] == 0xFF) {
+        const unsigned char marker = jpeg[i + 1];
+        if ((marker == 0xC4 || marker == 0xDA) && frameHeaderOffset(jpeg) < i)
+            first = i;
+        i += 2 + (static_cast<std::size_t>(jpeg[i + 2]) << 8 | jpeg[i + 3]);
+    }
+    if (first == 0 || jpeg.size() < 2 || jpeg[jpeg.size() - 2] != 0xFF || jpeg[jpeg.size() - 1] != 0xD9)
+        throw std::runtime_error("no scans to repeat");
+    std::vector<unsigned char> repeated(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(first));
+    for (int n = 0; n < times; ++n)
+        repeated.insert(repeated.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(first), jpeg.end() - 2);
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    return repeated;
+}
+
+void makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        throw std::runtime_error("socket path too long: " + path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!bound)
+        throw std::runtime_error("cannot make a socket at " + path);
 }
 
 TempFolder::TempFolder()

@@ -31,6 +31,12 @@ std::vector<unsigned char> readBytes(const std::string& path);
 // precision), for tests that forge a header.
 std::size_t frameHeaderOffset(const std::vector<unsigned char>& jpeg);
 
+// The same file with all its scans, and the tables between them, repeated `times` times.
+std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& jpeg, int times);
+
+// A Unix socket at the path, as a server leaves behind: a file that no one can open.
+void makeSocket(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
