@@ -1,5 +1,6 @@
-// Loading a 24-megapixel photo: a full-size decode and libjpeg-turbo's own scaled decode against
-// the scaled decode the program uses.
+// Loading a 24-megapixel photo: the program's scaled decode against libjpeg-turbo's own decode
+// of the same file at full size and at 1/8. (The program itself refuses to decode 24 megapixels
+// at full size: it never shows more than 480 x 360.)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,26 +28,24 @@ const std::string& largePhoto()
     return path;
 }
 
-void decodeLargePhoto(benchmark::State& state, DecodeBox box)
+void BM_ScaledDecode(benchmark::State& state)
 {
     const std::string& path = largePhoto();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const Picture picture = loadJpegFile(path, box);
+        const Picture picture = loadJpegFile(path, DecodeBox{kLayerWidth, kLayerHeight});
         bytes = picture.pixels.size() * sizeof(picture.pixels[0]);
         benchmark::DoNotOptimize(picture.pixels.data());
     }
     state.counters["picture_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-void BM_FullSizeDecode(benchmark::State& state) { decodeLargePhoto(state, DecodeBox{0, 0}); }
-void BM_ScaledDecode(benchmark::State& state) { decodeLargePhoto(state, DecodeBox{kLayerWidth, kLayerHeight}); }
-
-// The reference: the plain libjpeg loop any program would write for a 1/8 decode of a file.
-void BM_LibjpegTurboScaledDecode(benchmark::State& state)
+// The reference: the plain libjpeg loop any program would write, at 1/denominator of the size.
+void BM_LibjpegTurboDecode(benchmark::State& state)
 {
+    const auto denominator = static_cast<unsigned>(state.range(0));
+    std::size_t bytes = 0;
     const std::string& path = largePhoto();
-    std::vector<unsigned char> row;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         jpeg_decompress_struct cinfo{};
@@ -56,7 +55,7 @@ void BM_LibjpegTurboScaledDecode(benchmark::State& state)
         jpeg_stdio_src(&cinfo, file);
         jpeg_read_header(&cinfo, TRUE);
         cinfo.scale_num = 1;
-        cinfo.scale_denom = 8;
+        cinfo.scale_denom = denominator;
         cinfo.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&cinfo);
         std::vector<unsigned char> pixels(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height * 4);
@@ -67,13 +66,14 @@ void BM_LibjpegTurboScaledDecode(benchmark::State& state)
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
         std::fclose(file);
+        bytes = pixels.size();
         benchmark::DoNotOptimize(pixels.data());
     }
+    state.counters["picture_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_FullSizeDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurboScaledDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurboDecode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
