@@ -29,7 +29,6 @@ public:
     // How long the work after the expiry takes to reach the screen; the expiry comes that much
     // before the deadline.
     void setLead(Clock::duration lead) { lead_ = lead; }
-    Clock::duration lead() const { return lead_; }
 
 signals:
     void expired();
