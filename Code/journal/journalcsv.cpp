@@ -1,0 +1,91 @@
+#include "journalcsv.h"
+
+#include <charconv>
+
+namespace glancework {
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of the bytes, or 0.
+std::size_t characterLength(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = byte(0);
+    if (first < 0x80)
+        return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        if (first == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (first == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        if (first == 0xF0)
+            low = 0x90;
+        if (first == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string validUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = characterLength(bytes);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            bytes.remove_prefix(1);
+        } else {
+            text += bytes.substr(0, length);
+            bytes.remove_prefix(length);
+        }
+    }
+    return text;
+}
+
+std::string csvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& out)
+{
+    out << kJournalCsvHeader << "\r\n";
+    for (const JournalRecord& record : records) {
+        // to_chars, not printf: the window's locale may write a decimal comma.
+        char shown[32];
+        char* shownEnd = shown;
+        if (record.shownMs)
+            shownEnd = std::to_chars(shown, shown + sizeof shown, *record.shownMs, std::chars_format::fixed, 2).ptr;
+        out << csvField(validUtf8(record.time)) << ',' << csvField(validUtf8(record.library)) << ','
+            << csvField(validUtf8(record.picture)) << ','
+            << (record.spanMs > 0 ? std::to_string(record.spanMs) : std::string("full")) << ',' << record.flashes
+            << ',' << std::string_view(shown, static_cast<std::size_t>(shownEnd - shown)) << ',' << record.score << "\r\n";
+    }
+}
+
+} // namespace glancework

@@ -1,0 +1,26 @@
+// The journal as CSV (RFC 4180), for spreadsheets and scripts.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journalrecord.h"
+
+namespace glancework {
+
+inline constexpr std::string_view kJournalCsvHeader = "time,library,picture,span_ms,flashes,shown_ms,score";
+
+// The bytes as UTF-8, with each byte that is not part of a well-formed UTF-8 character
+// replaced by U+FFFD.
+std::string validUtf8(std::string_view bytes);
+
+// One field: quoted, with its quotes doubled, when it holds a comma, a quote, CR or LF.
+std::string csvField(std::string_view text);
+
+// The header line, then one line per record; lines end in CR LF. span_ms is "full" for Full
+// time, shown_ms has two decimals and is empty when there is no measure.
+void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& out);
+
+} // namespace glancework

@@ -1,0 +1,64 @@
+#include "journalexport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "glanceerror.h"
+#include "journalcsv.h"
+#include "journalstore.h"
+#include "practicejournal.h"
+
+namespace glancework {
+
+void exportJournal(const std::string& journalPath, const std::string& file, std::ostream& out)
+{
+    std::vector<JournalRecord> records;
+    struct stat info {};
+    if (::stat(journalPath.c_str(), &info) == 0) {
+        const JournalStore journal(journalPath, JournalStore::Access::ReadOnly);
+        if (journal.schemaVersion() > 0)
+            records = journal.records();
+    } else if (errno != ENOENT) {
+        throw GlanceError("cannot read " + journalPath + ": " + std::strerror(errno));
+    }
+    if (file == "-") {
+        writeJournalCsv(records, out);
+        out.flush();
+        if (!out)
+            throw GlanceError("cannot write the standard output");
+        return;
+    }
+    std::ofstream csv(file, std::ios::binary | std::ios::trunc);
+    if (csv)
+        writeJournalCsv(records, csv);
+    csv.close();
+    if (!csv)
+        throw GlanceError("cannot write " + file + ": " + std::strerror(errno));
+}
+
+std::optional<int> exportJournalIfAsked(int argc, char** argv, std::ostream& out, std::ostream& errors)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--export-journal")
+            continue;
+        if (i + 1 >= argc) {
+            errors << "usage: " << argv[0] << " --export-journal FILE   (- for the standard output)\n";
+            return 2;
+        }
+        try {
+            exportJournal(PracticeJournal::defaultPath(), argv[i + 1], out);
+            return 0;
+        } catch (const GlanceError& error) {
+            errors << argv[0] << ": the journal was not exported: " << error.message() << "\n";
+            return 1;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace glancework

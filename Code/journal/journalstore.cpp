@@ -1,0 +1,331 @@
+#include "journalstore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "glanceerror.h"
+#include "userdatafolder.h"
+
+namespace glancework {
+namespace {
+
+// A file SQLite cannot read as a database: moved aside, never repaired or deleted.
+struct Damaged : GlanceError {
+    Damaged() : GlanceError("the journal is damaged") {}
+};
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string reasonForErrno(int error, const std::string& folder)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EACCES:
+    case EPERM:
+        return "Glancework may not write in " + folder;
+    case EROFS:
+        return "the disk that holds " + folder + " is read-only";
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return "the folder " + folder + " cannot be made";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty())
+            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    }
+}
+
+[[noreturn]] void fail(sqlite3* db, int code, const std::string& path)
+{
+    switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw Damaged();
+    case SQLITE_FULL:
+        throw GlanceError("the disk is full");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw GlanceError("the journal is in use by another program");
+    default:
+        break;
+    }
+    if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
+        throw GlanceError(reasonForErrno(error, folderOf(path)));
+    if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
+        throw GlanceError("Glancework may not write in " + folderOf(path));
+    throw GlanceError(std::string("the journal cannot be used (") + sqlite3_errstr(code) + ")");
+}
+
+// Each step upgrades the schema by one version: step i turns version i into version i + 1.
+// A later column is one more step here.
+const std::function<void(sqlite3*, const std::string&)> kUpgrades[] = {
+    [](sqlite3* db, const std::string& path) {
+        const char* sql = "CREATE TABLE scores ("
+                          " id INTEGER PRIMARY KEY,"
+                          " time TEXT NOT NULL,"
+                          " library BLOB NOT NULL,"
+                          " picture BLOB NOT NULL,"
+                          " span_ms INTEGER,"
+                          " flashes INTEGER NOT NULL,"
+                          " shown_ms REAL,"
+                          " score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 4))";
+        if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            fail(db, code, path);
+    },
+};
+static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
+
+void execute(sqlite3* db, const char* sql, const std::string& path)
+{
+    if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+        fail(db, code, path);
+}
+
+Statement prepare(sqlite3* db, const char* sql, const std::string& path)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (const int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); code != SQLITE_OK)
+        fail(db, code, path);
+    return Statement(statement, &sqlite3_finalize);
+}
+
+// The first column of the first row, as text.
+std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
+{
+    Statement statement = prepare(db, sql, path);
+    const int code = sqlite3_step(statement.get());
+    if (code == SQLITE_DONE)
+        return {};
+    if (code != SQLITE_ROW)
+        fail(db, code, path);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    return text ? text : "";
+}
+
+void bindBytes(sqlite3_stmt* statement, int index, const std::string& bytes)
+{
+    // Zero-length blobs would bind as NULL with a null pointer; the columns do not take NULL.
+    sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnBytes(sqlite3_stmt* statement, int column)
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+void step(sqlite3* db, sqlite3_stmt* statement, const std::string& path)
+{
+    if (const int code = sqlite3_step(statement); code != SQLITE_DONE)
+        fail(db, code, path);
+}
+
+} // namespace
+
+std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
+{
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = path.substr(folder.size());
+    std::string extension;
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+        extension = name.substr(dot);
+        name.resize(dot);
+    }
+    const std::time_t time = static_cast<std::time_t>(unixTime);
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    return folder + name + ".damaged-" + stamp + extension;
+}
+
+void JournalStore::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
+{
+    try {
+        open(access);
+    } catch (const Damaged&) {
+        if (sqlite3* db = db_.get()) {
+            // Closing would checkpoint the log into the damaged file and delete it: both belong
+            // aside as they are.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            int keep = 1;
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        }
+        db_.reset();
+        if (access == Access::ReadOnly)
+            throw;
+        std::string aside = damagedJournalName(path_, std::time(nullptr));
+        for (int n = 2; exists(aside); ++n)
+            aside = damagedJournalName(path_, std::time(nullptr)) + "-" + std::to_string(n);
+        if (::rename(path_.c_str(), aside.c_str()) != 0)
+            throw GlanceError("the journal is damaged and cannot be moved aside (" +
+                              reasonForErrno(errno, folderOf(path_)) + ")");
+        // Its write-ahead log and shared memory belong to it: a new journal must not replay them.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (exists(path_ + suffix))
+                ::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
+        }
+        movedAside_ = aside;
+        open(access);
+    }
+}
+
+JournalStore::~JournalStore() = default;
+
+void JournalStore::open(Access access)
+{
+    if (access == Access::ReadWrite) {
+        if (const int error = makeFolders(folderOf(path_)); error != 0)
+            throw GlanceError(reasonForErrno(error, folderOf(path_)));
+    }
+    sqlite3* db = nullptr;
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int code = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
+    db_.reset(db);
+    if (code != SQLITE_OK)
+        fail(db, code, path_);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (access == Access::ReadOnly) {
+        firstValue(db, "PRAGMA user_version", path_); // reads the header: a damaged file fails here
+        return;
+    }
+    // Write-ahead logging: another window reads while this one writes, and a process killed
+    // mid-write leaves a log that the next opening rolls back or completes. FULL syncs the log
+    // at every commit, so a committed score survives a power cut too.
+    if (firstValue(db, "PRAGMA journal_mode=WAL", path_) != "wal")
+        throw GlanceError("the journal cannot keep a write-ahead log in " + folderOf(path_));
+    execute(db, "PRAGMA synchronous=FULL", path_);
+    if (firstValue(db, "PRAGMA quick_check", path_) != "ok")
+        throw Damaged();
+    upgrade();
+}
+
+void JournalStore::upgrade()
+{
+    sqlite3* db = db_.get();
+    if (schemaVersion() == kSchemaVersion)
+        return;
+    // IMMEDIATE: a second window opening at the same moment waits instead of upgrading twice.
+    execute(db, "BEGIN IMMEDIATE", path_);
+    try {
+        const int version = schemaVersion();
+        if (version > kSchemaVersion)
+            throw GlanceError("the journal was written by a newer version of Glancework");
+        for (int from = version; from < kSchemaVersion; ++from)
+            kUpgrades[from](db, path_);
+        execute(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), path_);
+        execute(db, "COMMIT", path_);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+int JournalStore::schemaVersion() const
+{
+    return std::stoi("0" + firstValue(db_.get(), "PRAGMA user_version", path_));
+}
+
+std::int64_t JournalStore::add(const JournalRecord& record)
+{
+    sqlite3* db = db_.get();
+    Statement insert = prepare(db,
+                               "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                               path_);
+    sqlite3_bind_text(insert.get(), 1, record.time.c_str(), -1, SQLITE_TRANSIENT);
+    bindBytes(insert.get(), 2, record.library);
+    bindBytes(insert.get(), 3, record.picture);
+    if (record.spanMs > 0)
+        sqlite3_bind_int(insert.get(), 4, record.spanMs);
+    sqlite3_bind_int(insert.get(), 5, record.flashes);
+    if (record.shownMs)
+        sqlite3_bind_double(insert.get(), 6, *record.shownMs);
+    sqlite3_bind_int(insert.get(), 7, record.score);
+    step(db, insert.get(), path_);
+    return sqlite3_last_insert_rowid(db);
+}
+
+void JournalStore::replaceScore(std::int64_t id, int score)
+{
+    sqlite3* db = db_.get();
+    Statement update = prepare(db, "UPDATE scores SET score = ? WHERE id = ?", path_);
+    sqlite3_bind_int(update.get(), 1, score);
+    sqlite3_bind_int64(update.get(), 2, id);
+    step(db, update.get(), path_);
+}
+
+std::vector<JournalRecord> JournalStore::records() const
+{
+    return select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score FROM scores"
+                  " ORDER BY id LIMIT ?",
+                  -1);
+}
+
+std::vector<JournalRecord> JournalStore::latest(std::size_t count) const
+{
+    auto newestFirst = select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score FROM scores"
+                              " ORDER BY id DESC LIMIT ?",
+                              static_cast<std::int64_t>(count));
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
+}
+
+std::vector<JournalRecord> JournalStore::select(const char* sql, std::int64_t limit) const
+{
+    sqlite3* db = db_.get();
+    Statement query = prepare(db, sql, path_);
+    sqlite3_bind_int64(query.get(), 1, limit);
+    std::vector<JournalRecord> found;
+    int code;
+    while ((code = sqlite3_step(query.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = query.get();
+        JournalRecord record;
+        record.id = sqlite3_column_int64(row, 0);
+        record.time = columnBytes(row, 1);
+        record.library = columnBytes(row, 2);
+        record.picture = columnBytes(row, 3);
+        record.spanMs = sqlite3_column_int(row, 4);
+        record.flashes = sqlite3_column_int(row, 5);
+        if (sqlite3_column_type(row, 6) != SQLITE_NULL)
+            record.shownMs = sqlite3_column_double(row, 6);
+        record.score = sqlite3_column_int(row, 7);
+        found.push_back(std::move(record));
+    }
+    if (code != SQLITE_DONE)
+        fail(db, code, path_);
+    return found;
+}
+
+} // namespace glancework

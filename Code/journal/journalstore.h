@@ -1,0 +1,64 @@
+// Where the practice journal is kept: one SQLite file, written one committed record at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journalrecord.h"
+
+struct sqlite3;
+
+namespace glancework {
+
+class JournalStore {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // The schema this program writes. Older journals are upgraded on opening, one step per version.
+    static constexpr int kSchemaVersion = 1;
+    // How long a write waits for another window's write to finish before it gives up: the
+    // scores are written on the window's own thread, which must not stall for long.
+    static constexpr int kBusyTimeoutMs = 200;
+
+    // Opens the journal, for writing creating it and its folder when missing and upgrading an
+    // older schema. A damaged file is moved aside under a dated name, its -wal and -shm files
+    // with it, and a new journal is started; movedAside() then names where it went. Throws
+    // GlanceError with a plain reason ("the disk is full") when the journal cannot be used.
+    explicit JournalStore(const std::string& path, Access access = Access::ReadWrite);
+    ~JournalStore();
+    JournalStore(const JournalStore&) = delete;
+    JournalStore& operator=(const JournalStore&) = delete;
+
+    // Each returns once the change is committed to disk.
+    std::int64_t add(const JournalRecord& record);
+    void replaceScore(std::int64_t id, int score);
+
+    // Oldest first.
+    std::vector<JournalRecord> records() const;
+    // The newest `count` records, oldest first.
+    std::vector<JournalRecord> latest(std::size_t count) const;
+
+    int schemaVersion() const;
+    const std::string& movedAside() const { return movedAside_; }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    void open(Access access);
+    void upgrade();
+    std::vector<JournalRecord> select(const char* sql, std::int64_t limit) const;
+
+    std::string path_;
+    std::string movedAside_;
+    std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// The name a damaged journal is moved to: journal.sqlite3 at 2026-06-17 14:03:22 local time
+// becomes journal.damaged-2026-06-17-140322.sqlite3 in the same folder.
+std::string damagedJournalName(const std::string& path, std::int64_t unixTime);
+
+} // namespace glancework

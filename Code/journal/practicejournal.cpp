@@ -1,0 +1,161 @@
+#include "practicejournal.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "glanceerror.h"
+#include "journaltime.h"
+#include "userdatafolder.h"
+
+namespace glancework {
+namespace {
+
+// The suggestion looks at the last two scores.
+constexpr std::size_t kHistory = 2;
+
+std::string fileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The library's folder name: the folder the picture is in, without the extra "/" that the
+// default library's folder ends in.
+std::string folderName(const std::string& picturePath)
+{
+    std::string folder = picturePath.substr(0, picturePath.size() - fileName(picturePath).size());
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return fileName(folder);
+}
+
+} // namespace
+
+PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
+
+PracticeJournal::~PracticeJournal() = default;
+
+std::string PracticeJournal::defaultPath()
+{
+    const std::string folder = userDataFolder();
+    return folder.empty() ? std::string() : folder + "/journal.sqlite3";
+}
+
+void PracticeJournal::pictureDrawn(const std::string& picturePath)
+{
+    library_ = folderName(picturePath);
+    picture_ = fileName(picturePath);
+    flashes_ = 0;
+    spanMs_ = 0;
+    shownMs_.reset();
+    closeScoring();
+}
+
+void PracticeJournal::flashed(int spanMs, std::optional<double> shownMs)
+{
+    ++flashes_;
+    spanMs_ = spanMs;
+    shownMs_ = shownMs;
+    closeScoring();
+}
+
+void PracticeJournal::judged()
+{
+    scoringOpen_ = true;
+    currentScore_.reset();
+    recordId_ = 0;
+    store(); // opened now, so that trouble with it is told before the user scores
+}
+
+void PracticeJournal::closeScoring()
+{
+    scoringOpen_ = false;
+    currentScore_.reset();
+    recordId_ = 0;
+}
+
+void PracticeJournal::score(int score)
+{
+    if (!scoringOpen_ || score < 1 || score > 4)
+        return;
+    JournalStore* journal = store();
+    if (currentScore_ && !history_.empty())
+        history_.back().score = score;
+    else
+        history_.push_back({spanMs_, score});
+    if (history_.size() > kHistory)
+        history_.erase(history_.begin());
+    currentScore_ = score;
+    suggestion_ = suggestSpanIndex(history_);
+    if (journal == nullptr)
+        return;
+    try {
+        if (recordId_ != 0) {
+            journal->replaceScore(recordId_, score);
+        } else {
+            recordId_ = journal->add(
+                {0, localTimestamp(now_()), library_, picture_, spanMs_, flashes_, shownMs_, score});
+        }
+        if (toldNotSaved_)
+            notice_.clear();
+    } catch (const GlanceError& error) {
+        notSaved(error.message());
+    }
+}
+
+std::vector<JournalRecord> PracticeJournal::records()
+{
+    JournalStore* journal = store();
+    if (journal == nullptr)
+        return {};
+    try {
+        return journal->records();
+    } catch (const GlanceError& error) {
+        notSaved(error.message());
+        return {};
+    }
+}
+
+JournalStore* PracticeJournal::store()
+{
+    if (store_)
+        return store_.get();
+    if (path_.empty()) {
+        notSaved("there is no home folder to keep them in");
+        return nullptr;
+    }
+    try {
+        store_ = std::make_unique<JournalStore>(path_);
+    } catch (const GlanceError& error) {
+        notSaved(error.message());
+        return nullptr;
+    }
+    if (!store_->movedAside().empty()) {
+        notice_ = "The journal was damaged, so it was moved aside as " + fileName(store_->movedAside()) +
+                  " and a new one was started.";
+    }
+    if (!historyLoaded_) {
+        historyLoaded_ = true;
+        try {
+            // Scores of this run that came before the journal could be opened follow the stored ones.
+            std::vector<ScoredSpan> recent;
+            for (const JournalRecord& record : store_->latest(kHistory))
+                recent.push_back({record.spanMs, record.score});
+            recent.insert(recent.end(), history_.begin(), history_.end());
+            history_.assign(recent.end() - static_cast<long>(std::min(recent.size(), kHistory)), recent.end());
+        } catch (const GlanceError&) {
+            // The history only sharpens the first suggestion; its reading failing costs nothing else.
+        }
+    }
+    return store_.get();
+}
+
+void PracticeJournal::notSaved(const std::string& reason)
+{
+    if (toldNotSaved_)
+        return;
+    toldNotSaved_ = true;
+    notice_ = "Scores are not being saved: " + reason + ".";
+}
+
+} // namespace glancework

@@ -1,0 +1,80 @@
+// The practice journal as the training cycle meets it: which picture is being judged, how it
+// was flashed, its score, the span to try next, and what the user must be told about the journal.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journalrecord.h"
+#include "journalstore.h"
+#include "spansuggestion.h"
+
+namespace glancework {
+
+class PracticeJournal {
+public:
+    using Now = std::function<std::time_t()>;
+
+    // The journal is opened when it is first needed, so that a slow or damaged one never holds
+    // up the start.
+    explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); });
+    ~PracticeJournal();
+
+    // journal.sqlite3 in the user's data folder; empty when the user has no home folder.
+    static std::string defaultPath();
+
+    // A new picture was drawn and loaded from this path: nothing of the last one is scored now.
+    void pictureDrawn(const std::string& picturePath);
+    // A flash of the picture is over: spanMs is its span (0: Full time), shownMs its time on
+    // screen when it was measured.
+    void flashed(int spanMs, std::optional<double> shownMs);
+    // The picture is shown for judging: it can be scored until the next picture or flash.
+    void judged();
+    void closeScoring();
+
+    // Records the judged picture's score, or replaces the score it was given before; the record
+    // is committed to disk when this returns, or notice() tells why it could not be. Does
+    // nothing while scoring is closed or for a score outside 1 to 4.
+    void score(int score);
+
+    bool scoringOpen() const { return scoringOpen_; }
+    std::optional<int> currentScore() const { return currentScore_; }
+    // The time span list's index to try next, once there is a score.
+    std::optional<int> suggestedSpanIndex() const { return suggestion_; }
+    // One plain sentence about the journal for the user, e.g. that scores are not being saved
+    // and why; empty when there is nothing to say. Each kind of trouble is told once a run.
+    const std::string& notice() const { return notice_; }
+
+    // Every record, oldest first; none when the journal cannot be read (notice() says why).
+    std::vector<JournalRecord> records();
+    const std::string& path() const { return path_; }
+
+private:
+    JournalStore* store();
+    void notSaved(const std::string& reason);
+
+    std::string path_;
+    Now now_;
+    std::unique_ptr<JournalStore> store_;
+
+    std::string library_;
+    std::string picture_;
+    int flashes_ = 0;
+    int spanMs_ = 0;
+    std::optional<double> shownMs_;
+    bool scoringOpen_ = false;
+    std::optional<int> currentScore_;
+    std::int64_t recordId_ = 0; // the judged picture's record, once it is stored
+
+    std::vector<ScoredSpan> history_; // the latest scores, the last one first to go
+    bool historyLoaded_ = false;
+    std::optional<int> suggestion_;
+    std::string notice_;
+    bool toldNotSaved_ = false;
+};
+
+} // namespace glancework

@@ -1,0 +1,485 @@
+// The practice journal without a window: its storage, the scoring of a judged picture, the
+// suggested span, the progress figures and the CSV export.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "glanceerror.h"
+#include "journalcsv.h"
+#include "journalexport.h"
+#include "journalstore.h"
+#include "journaltime.h"
+#include "jpegwriter.h"
+#include "practicejournal.h"
+#include "progresssummary.h"
+#include "spansuggestion.h"
+
+using namespace glancework;
+using glancework::testing::TempFolder;
+
+namespace {
+
+JournalRecord record(int score, std::string library = "01-Random", std::string picture = "7.jpg")
+{
+    return {0, "2026-06-17T14:03:22+02:00", std::move(library), std::move(picture), 250, 1, 250.41, score};
+}
+
+// What SQLite itself says of the file.
+std::string integrityCheck(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string result = "no answer";
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+void execute(const std::string& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class Journal : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string path = folder.path() + "/data/glancework/journal.sqlite3";
+};
+
+TEST_F(Journal, RecordsRoundTripAsTheirBytes)
+{
+    std::vector<JournalRecord> written = {
+        record(3),
+        {0, "2026-06-18T09:00:00-03:30", "caf\xE9, \"bar\"", std::string("a\0b\nc.jpg", 9), 0, 4, std::nullopt, 1},
+        {0, "2026-06-18T09:00:01+00:00", "", "", 100, 0, 99.5, 4},
+    };
+    {
+        JournalStore journal(path);
+        EXPECT_EQ(journal.schemaVersion(), JournalStore::kSchemaVersion);
+        for (JournalRecord& each : written)
+            each.id = journal.add(each);
+        journal.replaceScore(written[0].id, 2);
+        written[0].score = 2;
+    }
+    JournalStore again(path);
+    EXPECT_TRUE(again.movedAside().empty());
+    EXPECT_EQ(again.records(), written);
+    EXPECT_EQ(again.latest(2), std::vector<JournalRecord>(written.begin() + 1, written.end()));
+    EXPECT_EQ(JournalStore(path, JournalStore::Access::ReadOnly).records(), written);
+}
+
+TEST_F(Journal, AnOlderSchemaIsUpgradedAndANewerOneIsNotWritten)
+{
+    std::filesystem::create_directories(folder.path() + "/data/glancework");
+    execute(path, "PRAGMA user_version=0"); // an empty database: version 0
+    EXPECT_EQ(JournalStore(path).schemaVersion(), JournalStore::kSchemaVersion);
+
+    execute(path, "PRAGMA user_version=99");
+    try {
+        JournalStore newer(path);
+        FAIL() << "a journal of a newer program was opened for writing";
+    } catch (const GlanceError& error) {
+        EXPECT_EQ(error.message(), "the journal was written by a newer version of Glancework");
+    }
+    EXPECT_EQ(JournalStore(path, JournalStore::Access::ReadOnly).schemaVersion(), 99);
+}
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(const std::string& path);
+};
+
+class DamagedJournal : public Journal, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedJournal, IsMovedAsideWithItsLogAndANewOneWorks)
+{
+    {
+        JournalStore journal(path);
+        for (int i = 0; i < 300; ++i)
+            journal.add(record(1 + i % 4, "library-with-a-long-name-" + std::to_string(i)));
+    }
+    GetParam().damage(path);
+    glancework::testing::writeFile(path + "-wal", std::string("not a log"));
+    glancework::testing::writeFile(path + "-shm", std::string("not shared memory"));
+    const auto damaged = glancework::testing::readBytes(path);
+
+    JournalStore journal(path);
+    const std::string aside = journal.movedAside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(std::filesystem::path(aside).parent_path(), std::filesystem::path(path).parent_path());
+    EXPECT_NE(std::filesystem::path(aside).filename().string().find("journal.damaged-"), std::string::npos) << aside;
+    EXPECT_EQ(glancework::testing::readBytes(aside), damaged) << "moved, never changed";
+    EXPECT_TRUE(std::filesystem::exists(aside + "-wal"));
+    EXPECT_TRUE(std::filesystem::exists(aside + "-shm"));
+
+    const std::int64_t id = journal.add(record(4));
+    EXPECT_EQ(journal.records().size(), 1u);
+    EXPECT_EQ(journal.records().front().id, id);
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedJournal,
+    ::testing::Values(
+        DamageCase{"NotADatabase", [](const std::string& path) { glancework::testing::writeFile(path, std::string(5000, 'x')); }},
+        DamageCase{"ABrokenPage",
+                   [](const std::string& path) {
+                       auto bytes = glancework::testing::readBytes(path);
+                       ASSERT_GT(bytes.size(), 3 * 4096u);
+                       std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, 0xA5);
+                       glancework::testing::writeFile(path, bytes);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Writes scores until it is killed, telling the parent each id whose write has returned.
+[[noreturn]] void writeScoresForever(const std::string& path, int reportTo)
+{
+    try {
+        JournalStore journal(path);
+        for (int i = 0;; ++i) {
+            const std::int64_t written[2] = {journal.add(record(1 + i % 4)), 1 + i % 4};
+            if (::write(reportTo, written, sizeof written) != sizeof written)
+                ::_exit(2);
+        }
+    } catch (...) {
+        ::_exit(1);
+    }
+}
+
+TEST_F(Journal, AWriterKilledAtAnyMomentLeavesASoundJournalWithEveryReturnedScore)
+{
+    std::mt19937 random(20260617);
+    std::map<std::int64_t, std::int64_t> returned; // id, score
+    for (int round = 0; round < 16; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(pipeEnds[0]);
+            writeScoresForever(path, pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+        // From the opening on: the first rounds kill it while it creates the journal.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        std::int64_t written[2];
+        while (::read(pipeEnds[0], written, sizeof written) == sizeof written)
+            returned[written[0]] = written[1];
+        ::close(pipeEnds[0]);
+
+        if (!std::filesystem::exists(path))
+            continue;
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(integrityCheck(path), "ok");
+        JournalStore journal(path);
+        ASSERT_TRUE(journal.movedAside().empty());
+        std::map<std::int64_t, std::int64_t> stored;
+        for (const JournalRecord& each : journal.records())
+            stored[each.id] = each.score;
+        for (const auto& [id, score] : returned)
+            ASSERT_EQ(stored.count(id) ? stored[id] : 0, score) << "the score of record " << id << " was lost";
+    }
+    EXPECT_GT(returned.size(), 0u);
+}
+
+TEST_F(Journal, TwoWritersAtOnceBothRecordEverything)
+{
+    JournalStore{path}; // made before, as by the window that opened first
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        if (writers[w] == 0) {
+            try {
+                JournalStore journal(path);
+                for (int i = 0; i < 40; ++i)
+                    journal.add(record(1 + w, "window " + std::to_string(w)));
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = -1;
+        ::waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto all = JournalStore(path).records();
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [w](const auto& each) { return each.score == 1 + w; }), 40);
+    }
+}
+
+TEST_F(Journal, AJudgedPictureIsRecordedOnceWithItsLastFlashAndLastScore)
+{
+    PracticeJournal practice(path, [] { return std::time_t(1781700000); });
+    practice.pictureDrawn("/home/u/Categories/01-Random//17.jpg");
+    practice.judged();
+    practice.pictureDrawn("/home/u/Categories/02-Animals/3.jpg"); // judged, never scored
+    practice.flashed(500, 500.2);
+    practice.flashed(250, 250.37);
+    EXPECT_FALSE(practice.scoringOpen());
+    practice.score(3);
+    practice.judged();
+    EXPECT_TRUE(practice.scoringOpen());
+    practice.score(3);
+    practice.score(4); // replaces the 3
+    practice.score(5); // no such score
+    EXPECT_EQ(practice.currentScore(), 4);
+    practice.pictureDrawn("/home/u/Categories/02-Animals/9.jpg");
+    EXPECT_FALSE(practice.scoringOpen());
+    practice.score(2);
+
+    const auto records = JournalStore(path).records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].library, "02-Animals");
+    EXPECT_EQ(records[0].picture, "3.jpg");
+    EXPECT_EQ(records[0].spanMs, 250);
+    EXPECT_EQ(records[0].flashes, 2);
+    EXPECT_EQ(records[0].shownMs, 250.37);
+    EXPECT_EQ(records[0].score, 4);
+    EXPECT_EQ(records[0].time, localTimestamp(1781700000));
+    EXPECT_TRUE(practice.notice().empty()) << practice.notice();
+}
+
+TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
+{
+    const auto scoreOne = [this](PracticeJournal& practice, int spanMs, int score) {
+        practice.pictureDrawn("/c/Categories/01-Random//1.jpg");
+        practice.flashed(spanMs, std::nullopt);
+        practice.judged();
+        practice.score(score);
+    };
+    {
+        PracticeJournal practice(path);
+        scoreOne(practice, 250, 4);
+        EXPECT_EQ(practice.suggestedSpanIndex(), 8);
+    }
+    PracticeJournal later(path);
+    EXPECT_EQ(later.suggestedSpanIndex(), std::nullopt) << "suggested after a score";
+    scoreOne(later, 250, 3);
+    EXPECT_EQ(later.suggestedSpanIndex(), 9) << "with the last run's 4 at the same span";
+}
+
+struct NoticeCase {
+    const char* name;
+    std::string (*prepare)(const std::string& folder); // returns the journal path
+    std::string notice;
+};
+
+class JournalNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(JournalNotice, SaysOnceWhyScoresAreNotSavedAndTrainingGoesOn)
+{
+    TempFolder folder;
+    const std::string journalPath = GetParam().prepare(folder.path());
+    PracticeJournal practice(journalPath);
+    for (int picture = 1; picture <= 2; ++picture) {
+        practice.pictureDrawn(folder.path() + "/Categories/01-Random//" + std::to_string(picture) + ".jpg");
+        practice.flashed(1000, 1000.1);
+        practice.judged();
+        practice.score(4);
+        EXPECT_EQ(practice.currentScore(), 4);
+    }
+    EXPECT_EQ(practice.suggestedSpanIndex(), 7) << "the suggestion works without a journal";
+    std::string expected = GetParam().notice;
+    if (auto at = expected.find("$F"); at != std::string::npos)
+        expected.replace(at, 2, folder.path());
+    EXPECT_EQ(practice.notice(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trouble, JournalNotice,
+    ::testing::Values(
+        NoticeCase{"NoHomeFolder", [](const std::string&) { return std::string(); },
+                   "Scores are not being saved: there is no home folder to keep them in."},
+        NoticeCase{"AFileInTheWay",
+                   [](const std::string& folder) {
+                       glancework::testing::writeFile(folder + "/data", std::string("a file, not a folder"));
+                       return folder + "/data/glancework/journal.sqlite3";
+                   },
+                   "Scores are not being saved: the folder $F/data/glancework cannot be made."},
+        NoticeCase{"ANewerJournal",
+                   [](const std::string& folder) {
+                       const std::string path = folder + "/journal.sqlite3";
+                       JournalStore{path};
+                       execute(path, "PRAGMA user_version=2");
+                       return path;
+                   },
+                   "Scores are not being saved: the journal was written by a newer version of Glancework."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalNoticeOfDamage, NamesWhereTheOldJournalWent)
+{
+    TempFolder folder;
+    glancework::testing::writeFile(folder.path() + "/journal.sqlite3", std::string("damaged"));
+    PracticeJournal practice(folder.path() + "/journal.sqlite3", [] { return std::time_t(0); });
+    practice.judged();
+    EXPECT_EQ(practice.notice().rfind("The journal was damaged, so it was moved aside as journal.damaged-", 0), 0u)
+        << practice.notice();
+}
+
+struct SuggestionCase {
+    std::vector<ScoredSpan> recent;
+    std::optional<int> index;
+};
+
+void PrintTo(const SuggestionCase& c, std::ostream* out)
+{
+    for (const ScoredSpan& each : c.recent)
+        *out << each.score << " at " << each.spanMs << " ms, ";
+    *out << "suggests " << (c.index ? std::to_string(*c.index) : "nothing");
+}
+
+class Suggestion : public ::testing::TestWithParam<SuggestionCase> {};
+
+TEST_P(Suggestion, FollowsTheRule)
+{
+    EXPECT_EQ(suggestSpanIndex(GetParam().recent), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, Suggestion,
+    ::testing::Values(SuggestionCase{{}, std::nullopt},
+                      SuggestionCase{{{250, 3}}, 8},                  // one good score: stay
+                      SuggestionCase{{{250, 3}, {250, 4}}, 9},        // two in a row: shorter
+                      SuggestionCase{{{500, 4}, {250, 4}}, 8},        // not at the same span
+                      SuggestionCase{{{250, 4}, {250, 2}}, 8},        // a 2 stays
+                      SuggestionCase{{{250, 4}, {250, 1}}, 7},        // a 1: longer
+                      SuggestionCase{{{1000, 2}}, 6},
+                      SuggestionCase{{{100, 4}, {100, 4}}, 9},        // nothing shorter than 1/10 s
+                      SuggestionCase{{{60000, 1}}, 1},                // nor longer than 1 minute
+                      SuggestionCase{{{0, 3}, {0, 4}}, 1},            // from Full time to 1 minute
+                      SuggestionCase{{{0, 1}}, 0},
+                      SuggestionCase{{{123, 4}, {123, 4}}, std::nullopt})); // not a span of the list
+
+struct CsvCase {
+    std::string bytes;
+    std::string field;
+};
+
+class CsvField : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvField, IsQuotedWhenNeededAndValidUtf8)
+{
+    EXPECT_EQ(csvField(validUtf8(GetParam().bytes)), GetParam().field);
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvField,
+    ::testing::Values(CsvCase{"01-Random", "01-Random"}, CsvCase{"a,b", "\"a,b\""},
+                      CsvCase{"say \"hi\"", "\"say \"\"hi\"\"\""}, CsvCase{"two\nlines", "\"two\nlines\""},
+                      CsvCase{"cr\r", "\"cr\r\""}, CsvCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+                      CsvCase{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                      CsvCase{"caf\xE9", "caf" + kReplacement},                          // Latin-1
+                      CsvCase{"\xE2\x82", kReplacement + kReplacement},                  // cut short
+                      CsvCase{"\xED\xA0\x80", kReplacement + kReplacement + kReplacement}, // a surrogate
+                      CsvCase{"\xC0\xAF", kReplacement + kReplacement},                  // overlong
+                      CsvCase{"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+                      CsvCase{"\xFF,", "\"" + kReplacement + ",\""}));
+
+TEST(JournalCsv, HasTheHeaderThenOneLinePerRecord)
+{
+    std::ostringstream csv;
+    writeJournalCsv({{1, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 2, 250.405, 3},
+                     {2, "2026-06-17T14:04:00+02:00", "my, library", "8.jpg", 0, 1, std::nullopt, 1}},
+                    csv);
+    EXPECT_EQ(csv.str(), "time,library,picture,span_ms,flashes,shown_ms,score\r\n"
+                         "2026-06-17T14:03:22+02:00,01-Random,7.jpg,250,2,250.41,3\r\n"
+                         "2026-06-17T14:04:00+02:00,\"my, library\",8.jpg,full,1,,1\r\n");
+}
+
+TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
+{
+    TempFolder folder;
+    std::ostringstream out;
+    exportJournal(folder.path() + "/journal.sqlite3", "-", out);
+    EXPECT_EQ(out.str(), "time,library,picture,span_ms,flashes,shown_ms,score\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/journal.sqlite3"));
+}
+
+struct TimestampCase {
+    const char* zone;
+    std::string timestamp;
+};
+
+class Timestamp : public ::testing::TestWithParam<TimestampCase> {};
+
+TEST_P(Timestamp, IsLocalTimeWithItsOffset)
+{
+    const std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+    ::setenv("TZ", GetParam().zone, 1);
+    ::tzset();
+    EXPECT_EQ(localTimestamp(1781700000), GetParam().timestamp); // 2026-06-17 12:40:00 UTC
+    saved.empty() ? ::unsetenv("TZ") : ::setenv("TZ", saved.c_str(), 1);
+    ::tzset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, Timestamp,
+                         ::testing::Values(TimestampCase{"UTC0", "2026-06-17T12:40:00+00:00"},
+                                           TimestampCase{"IST-5:30", "2026-06-17T18:10:00+05:30"},
+                                           TimestampCase{"NDT2:30", "2026-06-17T10:10:00-02:30"}));
+
+TEST(Progress, TalliesSpansMasteryByDayAndTheStreak)
+{
+    const int today = *dayNumber("2026-06-17");
+    std::vector<JournalRecord> records;
+    const auto add = [&](const char* date, int spanMs, std::vector<int> scores) {
+        for (int score : scores)
+            records.push_back({0, std::string(date) + "T10:00:00+02:00", "lib", "1.jpg", spanMs, 1, std::nullopt, score});
+    };
+    add("2026-04-01", 1000, {4, 4, 4});      // outside the last 30 days
+    add("2026-06-15", 1000, {4, 3, 2});      // 2 of 3: 67 %, not mastered
+    add("2026-06-15", 5000, {4, 4, 4});
+    add("2026-06-16", 1000, {4, 4, 3, 1, 3, 4, 4, 2, 3, 4}); // 8 of 10
+    add("2026-06-16", 250, {4, 4});          // too few pictures at 1/4 s
+    add("2026-06-17", 0, {3, 3, 3});
+
+    const ProgressSummary summary = summarizeProgress(records, today);
+    ASSERT_EQ(summary.spans.size(), 4u);
+    const int order[] = {0, 5000, 1000, 250};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(summary.spans[i].spanMs, order[i]);
+    EXPECT_EQ(summary.spans[2].allTime.pictures, 16);
+    EXPECT_EQ(summary.spans[2].allTime.good, 13);
+    EXPECT_EQ(summary.spans[2].lastDays.pictures, 13);
+    EXPECT_EQ(summary.spans[2].lastDays.good, 10);
+    ASSERT_EQ(summary.bestByDay.size(), 4u);
+    EXPECT_EQ(summary.bestByDay[0].spanMs, 1000);
+    EXPECT_EQ(summary.bestByDay[1].spanMs, 5000);
+    EXPECT_EQ(summary.bestByDay[2].spanMs, 1000);
+    EXPECT_EQ(summary.bestByDay[3].spanMs, 0);
+    EXPECT_EQ(summary.daysTrained, 4);
+    EXPECT_EQ(summary.currentStreak, 3);
+    EXPECT_EQ(summarizeProgress(records, today + 1).currentStreak, 3) << "today's practice may still come";
+    EXPECT_EQ(summarizeProgress(records, today + 2).currentStreak, 0);
+}
+
+} // namespace
