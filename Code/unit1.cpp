@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -21,7 +22,9 @@
 #include "instantbutton.h"
 #include "librarylist.h"
 #include "picturelayer.h"
+#include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "scorerow.h"
 #include "viewstate.h"
 
 using glancework::Element;
@@ -91,8 +94,9 @@ QString fromBytes(const std::string& text)
 
 } // namespace
 
-TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure)
-    : reportFailure_(std::move(reportFailure)), training_(*this, std::move(platform))
+TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath)
+    : reportFailure_(std::move(reportFailure)), training_(*this, std::move(platform)),
+      journalPath_(std::move(journalPath))
 {
     setObjectName(QStringLiteral("Glancework"));
     setWindowTitle(QStringLiteral("Glancework"));
@@ -191,6 +195,17 @@ void TGlancework::createElements()
     for (std::size_t i = 1; i < std::size(tabChain); ++i)
         QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
 
+    // Beside the layout, covering none of it: the score row and the suggested span in the strip
+    // between the picture box and the logo, the Progress button left of the libraries' title.
+    practice_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
+                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
+                                     journalPath_, this);
+    keys_ = new TrainingKeys(this, [this](TrainingKey key) { TrainingKeyPress(key); });
+    NewPicButton->setToolTip(QStringLiteral("Key N"));
+    FlashPicButton->setToolTip(QStringLiteral("Key F or Space"));
+    JudgeResultsButton->setToolTip(QStringLiteral("Key J"));
+    Timespan->setToolTip(QStringLiteral("Keys - (shorter) and + (longer)"));
+
     elements_ = {InstructionsGroupBox, InstructionsMemo, HideInstructionsButton, PictureGroupBox, MainImage,
                  NowDescribeImage, BlankImage, YouWontSeeItLabel, Timespan, SelectTimeLabel, NewPicButton,
                  FlashPicButton, JudgeResultsButton, MainTitleLabel, ShowInstructionsButton, Label1,
@@ -212,6 +227,8 @@ void TGlancework::bindEvents()
     connect(ExitButton, &QPushButton::clicked, this, &TGlancework::ExitButtonClick);
     connect(FileListBox1, &LibraryList::fileChanged, this, &TGlancework::FileListBox1Change);
     connect(Timer1, &PreciseCountdown::expired, this, &TGlancework::Timer1Timer);
+    connect(practice_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
+    connect(practice_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
 }
 
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
@@ -254,39 +271,134 @@ void TGlancework::FileListBox1Change(const std::string& entry)
 
 void TGlancework::NewPicButtonClick()
 {
+    flash_.reset();
     dispatch([this] { training_.NewPicButtonClick(); });
+    // What the main layer holds now: the new picture, or the last one when the new one failed.
+    dispatch([this] { practice_->pictureDrawn(training_.view().layer(Element::MainImage).file); });
 }
 
 void TGlancework::TimespanChange()
 {
-    dispatch([this] { training_.TimespanChange(Timespan->currentIndex()); });
+    const int index = Timespan->currentIndex();
+    dispatch([this, index] { training_.TimespanChange(index); });
+    // A span chosen during a flash covers the picture or ends the countdown's hold on it: the
+    // flash goes on with that span, its time on screen no longer one stretch.
+    if (flash_ && index >= 0 && index < static_cast<int>(glancework::kTimeSpans.size())) {
+        flash_->spanMs = glancework::kTimeSpans[static_cast<std::size_t>(index)].milliseconds;
+        flash_->measurable = false;
+    }
 }
 
 void TGlancework::FlashPicButtonClick()
 {
+    const bool flashing = Timer1->isActive();
+    const std::uint64_t paints = boxPaints_;
     dispatch([this] { training_.FlashPicButtonClick(); });
+    if (flashing || !Timer1->isActive())
+        return;
+    const bool painted = boxPaints_ != paints && lastPainted_ == MainImage;
+    flash_ = FlashMark{painted ? boxPaintedAt_ : PreciseCountdown::Clock::now(), Timer1->interval(), painted};
+    dispatch([this] { practice_->flashStarted(); });
 }
 
 void TGlancework::Timer1Timer()
 {
+    const std::uint64_t paints = boxPaints_;
     expiryStarted_ = PreciseCountdown::Clock::now();
     dispatch([this] { training_.countdownExpired(); });
     expiryStarted_.reset();
+    if (flash_ && !Timer1->isActive()) {
+        std::optional<double> shownMs;
+        if (flash_->measurable && boxPaints_ != paints && lastPainted_ == NowDescribeImage) {
+            const double ms = std::chrono::duration<double, std::milli>(boxPaintedAt_ - flash_->shownAt).count();
+            shownMs = std::round(ms * 100) / 100;
+        }
+        handOnFlash(shownMs);
+    }
 }
 
 void TGlancework::JudgeResultsButtonClick()
 {
+    if (flash_)
+        handOnFlash(std::nullopt); // cut short: the picture stays
     dispatch([this] { training_.JudgeResultsButtonClick(); });
+    dispatch([this] { practice_->judged(); });
 }
 
 void TGlancework::ShowInstructionsButtonClick()
 {
     dispatch([this] { training_.ShowInstructionsButtonClick(); });
+    if (flash_)
+        flash_->measurable = false; // its card is painted in a hidden frame
+    keys_->setEnabled(isShown(Element::PictureGroupBox));
 }
 
 void TGlancework::HideInstructionsButtonClick()
 {
     dispatch([this] { training_.HideInstructionsButtonClick(); });
+    keys_->setEnabled(isShown(Element::PictureGroupBox));
+}
+
+void TGlancework::ScoreButtonClick(int score)
+{
+    dispatch([this, score] { practice_->score(score); });
+}
+
+void TGlancework::ProgressButtonClick()
+{
+    dispatch([this] { practice_->showProgress(); });
+}
+
+void TGlancework::TrainingKeyPress(TrainingKey key)
+{
+    switch (key) {
+    case TrainingKey::NewPicture:
+        if (isShown(Element::NewPicButton))
+            NewPicButtonClick();
+        break;
+    case TrainingKey::Flash:
+        if (isShown(Element::FlashPicButton))
+            FlashPicButtonClick();
+        break;
+    case TrainingKey::Judge:
+        if (isShown(Element::JudgeResultsButton))
+            JudgeResultsButtonClick();
+        break;
+    case TrainingKey::Shorter:
+    case TrainingKey::Longer:
+        if (isShown(Element::Timespan))
+            stepSpan(key == TrainingKey::Shorter ? 1 : -1);
+        break;
+    case TrainingKey::Score1:
+    case TrainingKey::Score2:
+    case TrainingKey::Score3:
+    case TrainingKey::Score4:
+        if (!practice_->ScoreButtons->isHidden())
+            ScoreButtonClick(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
+        break;
+    case TrainingKey::Progress:
+        ProgressButtonClick();
+        break;
+    }
+}
+
+// With no span chosen yet either key chooses the suggested span, or "1 minute", where the
+// method starts flashing. At either end of the list a key does nothing.
+void TGlancework::stepSpan(int direction)
+{
+    const int current = Timespan->currentIndex();
+    const int next = current < 0 ? practice_->journal().suggestedSpanIndex().value_or(1) : current + direction;
+    if (next < 0 || next >= Timespan->count())
+        return;
+    Timespan->setCurrentIndex(next);
+    TimespanChange();
+}
+
+void TGlancework::handOnFlash(std::optional<double> shownMs)
+{
+    const int spanMs = flash_->spanMs;
+    flash_.reset();
+    dispatch([this, spanMs, shownMs] { practice_->flashed(spanMs, shownMs); });
 }
 
 void TGlancework::ExitButtonClick()
@@ -337,8 +449,11 @@ void TGlancework::repaintNow(Element element)
     if (onScreen == nullptr || !target->isVisible())
         return;
     boxShows_ = target;
+    lastPainted_ = target;
+    boxPaintedAt_ = PreciseCountdown::Clock::now();
+    ++boxPaints_;
     if (expiryStarted_)
-        learnExpiryTime(PreciseCountdown::Clock::now() - *expiryStarted_);
+        learnExpiryTime(boxPaintedAt_ - *expiryStarted_);
 }
 
 // The countdown delivers its expiry this much early, so the card is on screen on time: the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "elementoperations.h"
 #include "flashtraining.h"
+#include "practicejournal.h"
+#include "trainingkeys.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,6 +24,7 @@ class QPushButton;
 class QTextEdit;
 class LibraryList;
 class PictureLayer;
+class PracticeControls;
 class PreciseCountdown;
 
 class TGlancework : public QScrollArea, private glancework::ElementOperations {
@@ -29,9 +33,10 @@ public:
     using FailureReport = std::function<void(QWidget* window, const std::string& message)>;
 
     // Builds the window and runs FormCreate; a failure there is reported and the window can
-    // still be shown.
+    // still be shown. Scores go to the journal at journalPath.
     explicit TGlancework(glancework::Platform platform = glancework::systemPlatform(),
-                         FailureReport reportFailure = defaultFailureReport());
+                         FailureReport reportFailure = defaultFailureReport(),
+                         std::string journalPath = glancework::PracticeJournal::defaultPath());
     ~TGlancework() override;
 
     static FailureReport defaultFailureReport();
@@ -64,6 +69,8 @@ public:
     // An element's own visible flag, whether or not its frame is shown.
     bool isShown(glancework::Element element) const;
     const glancework::FlashTraining& training() const { return training_; }
+    // The score row, the suggested span, the journal's notice and the progress window.
+    PracticeControls& practice() const { return *practice_; }
 
     // The event handlers. Each runs one rule of the training logic and reports its failure.
     void FormCreate();
@@ -79,6 +86,10 @@ public:
     // Bound to the instructions frame's click and the text's change; they do nothing.
     void InstructionsGroupBoxClick() {}
     void InstructionsMemoChange() {}
+    void ScoreButtonClick(int score);
+    void ProgressButtonClick();
+    // A key of the training cycle: acts as its button would, and does nothing while that is hidden.
+    void TrainingKeyPress(TrainingKey key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,9 +115,27 @@ private:
     // The shown layer with a picture nearest the top: what the picture box shows, or none.
     PictureLayer* layerOnScreen() const;
 
+    // One span shorter (+1) or longer (-1) in the time span list, as if chosen there.
+    void stepSpan(int direction);
+    // Tells the journal about the flash that has ended, with its time on screen when measured.
+    void handOnFlash(std::optional<double> shownMs);
+
     QWidget* client_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
+    // The box's last paint on screen: its layer and when it got there; and how many there were.
+    PictureLayer* lastPainted_ = nullptr;
+    std::chrono::steady_clock::time_point boxPaintedAt_{};
+    std::uint64_t boxPaints_ = 0;
+
+    // The running flash: only timestamps until its card is on screen, so that nothing else
+    // happens between the picture and the card.
+    struct FlashMark {
+        std::chrono::steady_clock::time_point shownAt;
+        int spanMs;
+        bool measurable; // the picture stayed on screen from its paint on
+    };
+    std::optional<FlashMark> flash_;
     void learnExpiryTime(std::chrono::steady_clock::duration took);
 
     // When the countdown's expiry handler began, while it runs.
@@ -116,4 +145,7 @@ private:
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::FlashTraining training_;
+    PracticeControls* practice_ = nullptr;
+    TrainingKeys* keys_ = nullptr;
+    std::string journalPath_;
 };

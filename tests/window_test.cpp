@@ -18,14 +18,19 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include "applicationsetup.h"
 #include "errorreport.h"
+#include "journalstore.h"
 #include "jpegwriter.h"
 #include "librarylist.h"
 #include "picturelayer.h"
+#include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "progresswindow.h"
+#include "scorerow.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -52,7 +57,7 @@ protected:
     {
         auto window = std::make_unique<TGlancework>(
             Platform{[this] { return folder.path(); }, [] { return 7u; }},
-            [this](QWidget*, const std::string& message) { failures.push_back(message); });
+            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal);
         return window;
     }
 
@@ -67,6 +72,7 @@ protected:
     }
 
     TempFolder folder;
+    std::string journal = folder.path() + "/data/journal.sqlite3";
     std::vector<std::string> failures;
 };
 
@@ -371,10 +377,253 @@ TEST_F(Window, AFailingStartStillGivesAWindow)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
 
+
+// Runs a flash of the chosen span to its describe card.
+void flashToCard(TGlancework& window)
+{
+    window.FlashPicButtonClick();
+    for (int waited = 0; window.Timer1->isActive() && waited < 5000; waited += 5)
+        QTest::qWait(5);
+}
+
+void chooseSpan(TGlancework& window, int index)
+{
+    window.Timespan->setCurrentIndex(index);
+    window.TimespanChange();
+}
+
+QRect inWindow(QWidget* widget, QWidget* client)
+{
+    return QRect(widget->mapTo(client, QPoint(0, 0)), widget->size());
+}
+
+TEST_F(Window, NothingAddedCoversALayoutElement)
+{
+    auto window = open();
+    PracticeControls& practice = window->practice();
+    QWidget* client = window->widget();
+    const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNoticeLabel,
+                                         practice.ProgressButton};
+    for (QWidget* widget : added) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_TRUE(QRect(QPoint(0, 0), QSize(704, 592)).contains(inWindow(widget, client)));
+        for (std::size_t i = 0; i < kElementCount; ++i) {
+            QWidget* element = window->element(static_cast<Element>(i));
+            // The two frames take turns: what lies in the picture frame is never on screen with
+            // the instructions frame's contents.
+            const bool takesTurns = widget->parentWidget() == window->PictureGroupBox &&
+                                    element->parentWidget() == window->InstructionsGroupBox;
+            if (qobject_cast<QGroupBox*>(element) || takesTurns)
+                continue;
+            EXPECT_FALSE(inWindow(widget, client).intersects(inWindow(element, client)))
+                << element->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(practice.ProgressButton->parentWidget(), client);
+    EXPECT_EQ(practice.ProgressButton->geometry(), QRect(544, 18, 66, 26));
+    EXPECT_EQ(practice.ProgressButton->text(), "Progress");
+}
+
+TEST_F(Window, TheScoreRowShowsAfterJudgingUntilTheNextPictureOrFlash)
+{
+    auto window = open();
+    ScoreRow& row = *window->practice().ScoreButtons;
+    window->NewPicButtonClick();
+    chooseSpan(*window, 9);
+    flashToCard(*window);
+    EXPECT_TRUE(row.isHidden());
+    window->JudgeResultsButtonClick();
+    EXPECT_FALSE(row.isHidden());
+    EXPECT_EQ(row.button(1)->text(), "1 Missed it");
+    EXPECT_EQ(row.button(4)->text(), "4 Every detail");
+
+    QTest::mouseClick(row.button(2), Qt::LeftButton);
+    EXPECT_TRUE(row.button(2)->isChecked());
+    EXPECT_FALSE(row.isHidden()) << "scoring does not move the cycle on";
+    window->FlashPicButtonClick(); // the handler itself: after judging its button is hidden
+    EXPECT_TRUE(row.isHidden());
+
+    flashToCard(*window);
+    window->JudgeResultsButtonClick();
+    EXPECT_FALSE(row.isHidden());
+    EXPECT_FALSE(row.button(2)->isChecked()) << "a new judging starts unscored";
+    window->NewPicButtonClick();
+    EXPECT_TRUE(row.isHidden());
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Window, ScoreKeysRecordTheJudgedPictureAndSuggestTheNextSpan)
+{
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->NewPicButtonClick();
+    chooseSpan(*window, 8);
+    flashToCard(*window);
+    window->JudgeResultsButtonClick();
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_4, Qt::Key_3})
+        QTest::keyClick(window.get(), key);
+    EXPECT_TRUE(window->practice().ScoreButtons->button(3)->isChecked());
+    EXPECT_EQ(window->practice().NextSpanLabel->text(), "Next: 1/4 second");
+    EXPECT_FALSE(window->practice().NextSpanLabel->isHidden());
+
+    const auto records = JournalStore(journal).records();
+    ASSERT_EQ(records.size(), 1u) << "one record per judged picture";
+    EXPECT_EQ(records[0].score, 3);
+    EXPECT_EQ(records[0].library, "01-Random");
+    EXPECT_EQ(records[0].picture, std::filesystem::path(window->training().library().PictureFile).filename());
+    EXPECT_EQ(records[0].spanMs, 250);
+    EXPECT_EQ(records[0].flashes, 1);
+    ASSERT_TRUE(records[0].shownMs.has_value());
+    EXPECT_GT(*records[0].shownMs, 200.0); // the program's own measure; its precision is for the display test
+    EXPECT_TRUE(window->practice().JournalNoticeLabel->isHidden());
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    void (*arrange)(TGlancework&);
+    bool (*acted)(const TGlancework&);
+    bool acts; // false: the key's button is hidden, or the picture frame is
+};
+
+bool pictureDrawn(const TGlancework& w) { return !w.training().library().PictureFile.empty(); }
+bool flashing(const TGlancework& w) { return w.Timer1->isActive(); }
+bool judged(const TGlancework& w) { return w.isShown(Element::MainImage) && !w.isShown(Element::JudgeResultsButton); }
+bool scored(const TGlancework& w) { return w.practice().journal().currentScore() == 2; }
+bool progressShown(const TGlancework& w) { return w.practice().Progress && w.practice().Progress->isVisible(); }
+
+void nothing(TGlancework&) {}
+void newPicture(TGlancework& w) { w.NewPicButtonClick(); }
+void armed(TGlancework& w)
+{
+    w.NewPicButtonClick();
+    chooseSpan(w, 9);
+}
+void describing(TGlancework& w)
+{
+    armed(w);
+    flashToCard(w);
+}
+void judging(TGlancework& w)
+{
+    describing(w);
+    w.JudgeResultsButtonClick();
+}
+void instructionsShown(TGlancework& w)
+{
+    w.ShowInstructionsButtonClick();
+    w.FileListBox1->setFocus();
+}
+
+TEST_F(Window, EachKeyActsAsItsButtonWhileTheButtonIsShown)
+{
+    const KeyCase cases[] = {
+        {"N", {Qt::Key_N}, nothing, pictureDrawn, true},
+        {"N with the instructions shown", {Qt::Key_N}, instructionsShown, pictureDrawn, false},
+        {"F", {Qt::Key_F}, armed, flashing, true},
+        {"Space", {Qt::Key_Space}, armed, flashing, true},
+        {"F before a span is chosen", {Qt::Key_F}, newPicture, flashing, false},
+        {"J", {Qt::Key_J}, describing, judged, true},
+        {"J before a flash", {Qt::Key_J}, newPicture, judged, false},
+        {"1 to 4", {Qt::Key_2}, judging, scored, true},
+        {"1 to 4 before judging", {Qt::Key_2}, describing, scored, false},
+        {"P", {Qt::Key_P}, nothing, progressShown, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        c.arrange(*window);
+        // Whatever has the focus: here the library list, whose keys these are not.
+        if (window->FileListBox1->isVisible())
+            window->FileListBox1->setFocus();
+        const bool before = c.acted(*window);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), key);
+        EXPECT_FALSE(before);
+        EXPECT_EQ(c.acted(*window), c.acts);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
+}
+
+struct SpanKeyCase {
+    const char* name;
+    int chosen;                  // the list's index before the keys; -1: none
+    std::vector<Qt::Key> keys;
+    int after;
+};
+
+TEST_F(Window, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
+{
+    const SpanKeyCase cases[] = {
+        {"shorter", 6, {Qt::Key_Minus}, 7},
+        {"longer", 6, {Qt::Key_Plus}, 5},
+        {"longer, without Shift", 6, {Qt::Key_Equal}, 5},
+        {"nothing chosen: 1 minute", -1, {Qt::Key_Minus}, 1},
+        {"nothing chosen, longer: 1 minute too", -1, {Qt::Key_Plus}, 1},
+        {"from Full time", 0, {Qt::Key_Minus}, 1},
+        {"nothing longer than Full time", 0, {Qt::Key_Plus}, 0},
+        {"nothing shorter than 1/10 second", 9, {Qt::Key_Minus, Qt::Key_Minus}, 9},
+        {"to the shortest", 7, {Qt::Key_Minus, Qt::Key_Minus}, 9},
+    };
+    for (const SpanKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->NewPicButtonClick();
+        if (c.chosen >= 0)
+            chooseSpan(*window, c.chosen);
+        window->FileListBox1->setFocus();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(window->FileListBox1, key);
+        EXPECT_EQ(window->Timespan->currentIndex(), c.after);
+        EXPECT_EQ(window->training().view().timespanIndex, c.after) << "chosen as in the list";
+    }
+
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Minus);
+    EXPECT_EQ(window->Timespan->currentIndex(), -1) << "the list is hidden before the first picture";
+    window->NewPicButtonClick();
+    window->Timespan->setFocus();
+    QTest::keyClick(window->Timespan, Qt::Key_End);
+    EXPECT_EQ(window->Timespan->currentIndex(), 9) << "the list keeps its own keys";
+    window->FileListBox1->setFocus();
+    const int row = window->FileListBox1->currentRow();
+    QTest::keyClick(window->FileListBox1, Qt::Key_Down);
+    EXPECT_EQ(window->FileListBox1->currentRow(), row + 1) << "so does the library list";
+}
+
+TEST_F(Window, TheProgressWindowShowsTheJournal)
+{
+    {
+        JournalStore store(journal);
+        for (int score : {4, 3, 1})
+            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 500, 1, 500.0, score});
+    }
+    auto window = open();
+    QTest::mouseClick(window->practice().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->practice().Progress;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    ASSERT_EQ(progress->table()->rowCount(), 1);
+    EXPECT_EQ(progress->table()->item(0, 0)->text(), "1/2 second");
+    EXPECT_EQ(progress->table()->item(0, 3)->text(), "3");
+    EXPECT_EQ(progress->table()->item(0, 4)->text(), "67 %");
+    EXPECT_TRUE(progress->daysLabel()->text().startsWith("Days trained: 1")) << progress->daysLabel()->text().toStdString();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Nothing a test does reaches the real home folder.
+    TempFolder home;
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
     prepareEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,179 @@
+#include "progresswindow.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "glanceerror.h"
+#include "journalexport.h"
+#include "progresssummary.h"
+#include "spansuggestion.h"
+#include "viewstate.h"
+
+using glancework::kTimeSpans;
+
+namespace {
+
+QString spanText(int spanMs)
+{
+    const auto index = glancework::spanIndex(spanMs);
+    return index ? QString::fromLatin1(kTimeSpans[static_cast<std::size_t>(*index)].text)
+                 : QStringLiteral("%1 ms").arg(spanMs);
+}
+
+QString share(const glancework::SpanTally& tally)
+{
+    if (tally.pictures == 0)
+        return QStringLiteral("–");
+    return QStringLiteral("%1 %").arg(qRound(100.0 * tally.good / tally.pictures));
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+qint64 msSinceEpoch(int day)
+{
+    return QDate(1970, 1, 1).addDays(day).startOfDay().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
+    : QDialog(parent), journalPath_(std::move(journalPath))
+{
+    setObjectName(QStringLiteral("ProgressWindow"));
+    setWindowTitle(QStringLiteral("Glancework progress"));
+    resize(720, 640);
+
+    table_ = new QTableWidget(0, 5, this);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Span"), QStringLiteral("Last 30 days"), QStringLiteral("3 or 4"),
+                                       QStringLiteral("All time"), QStringLiteral("3 or 4")});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    // Qt Charts draws the axes, their labels and the dates; only the series are ours.
+    chart_ = new QChartView(this);
+    chart_->setRenderHint(QPainter::Antialiasing);
+    chart_->setMinimumHeight(280);
+
+    days_ = new QLabel(this);
+    days_->setObjectName(QStringLiteral("DaysLabel"));
+
+    export_ = new QPushButton(QStringLiteral("Export…"), this);
+    export_->setToolTip(QStringLiteral("Write the whole journal as a CSV file"));
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    connect(export_, &QPushButton::clicked, this, &ProgressWindow::exportJournal);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(days_, 1);
+    buttons->addWidget(export_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Pictures scored, and how many of them scored 3 or 4:"), this));
+    layout->addWidget(table_, 2);
+    layout->addWidget(chart_, 3);
+    layout->addLayout(buttons);
+}
+
+void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& records, int today)
+{
+    const glancework::ProgressSummary summary = glancework::summarizeProgress(records, today);
+
+    table_->setRowCount(static_cast<int>(summary.spans.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const glancework::SpanProgress& span = summary.spans[static_cast<std::size_t>(row)];
+        table_->setItem(row, 0, cell(spanText(span.spanMs), Qt::AlignLeft | Qt::AlignVCenter));
+        table_->setItem(row, 1, cell(QString::number(span.lastDays.pictures)));
+        table_->setItem(row, 2, cell(share(span.lastDays)));
+        table_->setItem(row, 3, cell(QString::number(span.allTime.pictures)));
+        table_->setItem(row, 4, cell(share(span.allTime)));
+    }
+
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Shortest span with at least %1 % scored 3 or 4 (days with %2 or more pictures at it)")
+                        .arg(glancework::kMasteryPercent)
+                        .arg(glancework::kMasteryPictures));
+    chart->legend()->hide();
+    auto* line = new QLineSeries;
+    auto* points = new QScatterSeries;
+    points->setMarkerSize(8);
+    for (const glancework::DayBest& best : summary.bestByDay) {
+        const double index = glancework::spanIndex(best.spanMs).value_or(0);
+        line->append(static_cast<qreal>(msSinceEpoch(best.day)), index);
+        points->append(static_cast<qreal>(msSinceEpoch(best.day)), index);
+    }
+    chart->addSeries(line);
+    chart->addSeries(points);
+
+    auto* dates = new QDateTimeAxis;
+    dates->setFormat(QStringLiteral("d MMM"));
+    const int first = summary.bestByDay.empty() ? today - 13 : std::min(summary.bestByDay.front().day, today - 6);
+    dates->setRange(QDateTime::fromMSecsSinceEpoch(msSinceEpoch(first - 1)),
+                    QDateTime::fromMSecsSinceEpoch(msSinceEpoch(today + 1)));
+    dates->setTickCount(std::min(today - first + 3, 8));
+    // Shorter spans higher up: the line climbs as the user improves.
+    // Full time only takes a row when some day's best was Full time.
+    const bool fullTime = std::any_of(summary.bestByDay.begin(), summary.bestByDay.end(),
+                                      [](const glancework::DayBest& best) { return best.spanMs == 0; });
+    const std::size_t longest = fullTime ? 0 : 1;
+    auto* spans = new QCategoryAxis;
+    spans->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    spans->setStartValue(static_cast<qreal>(longest) - 0.5);
+    for (std::size_t i = longest; i < kTimeSpans.size(); ++i)
+        spans->append(QString::fromLatin1(kTimeSpans[i].text), static_cast<qreal>(i));
+    spans->setRange(static_cast<qreal>(longest) - 0.5, static_cast<qreal>(kTimeSpans.size()) - 0.5);
+    chart->addAxis(dates, Qt::AlignBottom);
+    chart->addAxis(spans, Qt::AlignLeft);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(points)}) {
+        series->attachAxis(dates);
+        series->attachAxis(spans);
+    }
+    QChart* old = chart_->chart();
+    chart_->setChart(chart);
+    delete old;
+
+    days_->setText(QStringLiteral("Days trained: %1    Current streak: %2 %3")
+                       .arg(summary.daysTrained)
+                       .arg(summary.currentStreak)
+                       .arg(summary.currentStreak == 1 ? QStringLiteral("day") : QStringLiteral("days")));
+}
+
+void ProgressWindow::exportJournal()
+{
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export the journal"),
+                                                      QStringLiteral("glancework-journal.csv"),
+                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    try {
+        std::ostringstream unused;
+        glancework::exportJournal(journalPath_, QFile::encodeName(file).toStdString(), unused);
+    } catch (const glancework::GlanceError& error) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The journal was not exported: %1.").arg(QString::fromStdString(error.message())));
+    }
+}

@@ -1,0 +1,38 @@
+// The progress window: per span the pictures scored and the share scored 3 or 4, the shortest
+// span mastered day by day, days trained and the streak, and the journal's export as CSV.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "journalrecord.h"
+
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class ProgressWindow : public QDialog {
+public:
+    // Export writes the journal found at journalPath.
+    ProgressWindow(std::string journalPath, QWidget* parent);
+
+    // Shows these records, with `today` as dayNumber() counts days.
+    void showRecords(const std::vector<glancework::JournalRecord>& records, int today);
+
+    QTableWidget* table() const { return table_; }
+    QChartView* chart() const { return chart_; }
+    QLabel* daysLabel() const { return days_; }
+    QPushButton* exportButton() const { return export_; }
+
+private:
+    void exportJournal();
+
+    std::string journalPath_;
+    QTableWidget* table_;
+    QChartView* chart_;
+    QLabel* days_;
+    QPushButton* export_;
+};
