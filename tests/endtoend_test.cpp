@@ -1,8 +1,14 @@
 // The real executable on a virtual display, driven from outside with clicks and keys, checked by
 // reading the picture box from the screen.
 #include <chrono>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +101,105 @@ TEST_F(EndToEnd, WithoutLibrariesTheErrorIsReportedAndTheWindowStillOpens)
     XSendEvent(x.display(), window, False, NoEventMask, &close);
     XFlush(x.display());
     EXPECT_EQ(program.waitForExit(10s), 0);
+}
+
+// Runs the program with these arguments and no display; returns its exit code and what it wrote
+// to the standard output.
+std::pair<int, std::string> runWithoutDisplay(const std::string& folder, const std::vector<const char*>& arguments)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {-1, ""};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        useHomeIn(folder);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::vector<char*> argv{const_cast<char*>(BLINKFRAME_PATH)};
+        for (const char* argument : arguments)
+            argv.push_back(const_cast<char*>(argument));
+        argv.push_back(nullptr);
+        ::execv(BLINKFRAME_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + separator.size())
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
+{
+    makeLibraries();
+    {
+        Program program(BLINKFRAME_PATH, folder.path(), screen.name());
+        const unsigned long window = x.waitForWindow("Glancework", 20s);
+        ASSERT_NE(window, 0u) << "the window did not appear";
+        const Point origin = x.clientOrigin(window);
+        const Point box = at(origin, kPictureBox);
+        ASSERT_TRUE(x.waitForColour(box, kCover, 5s));
+        // What a window manager does for a new window: give it the keyboard.
+        XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+        XFlush(x.display());
+        std::this_thread::sleep_for(200ms);
+
+        for (const char* score : {"3", "4"}) {
+            SCOPED_TRACE(score);
+            x.key("n");
+            std::this_thread::sleep_for(300ms);
+            if (std::string(score) == "3") {
+                // No span chosen yet: the first "-" chooses "1 minute", seven more "1/4 second".
+                for (int i = 0; i < 8; ++i) {
+                    x.key("minus");
+                    // Apart, as a hand types: a key again at once would count as held down.
+                    std::this_thread::sleep_for(50ms);
+                }
+                std::this_thread::sleep_for(200ms);
+            }
+            x.key(std::string(score) == "3" ? "space" : "f");
+            ASSERT_TRUE(x.waitForColour(box, kPicture, 5s)) << "the flash did not show the picture";
+            ASSERT_TRUE(x.waitForColour(box, kCard, 5s)) << "the describe card did not follow";
+            x.key("j");
+            ASSERT_TRUE(x.waitForColour(box, kPicture, 5s)) << "judging did not bring the picture back";
+            x.key(score);
+            std::this_thread::sleep_for(300ms);
+        }
+        x.click(at(origin, kExit));
+        ASSERT_EQ(program.waitForExit(10s), 0);
+    }
+
+    const auto [exitCode, csv] = runWithoutDisplay(folder.path(), {"--export-journal", "-"});
+    EXPECT_EQ(exitCode, 0);
+    std::cout << csv;
+    const auto lines = split(csv, "\r\n");
+    ASSERT_EQ(lines.size(), 4u) << "the header, two records and the end of the last line";
+    EXPECT_EQ(lines[0], "time,library,picture,span_ms,flashes,shown_ms,score");
+    for (std::size_t row = 1; row <= 2; ++row) {
+        const auto fields = split(lines[row], ",");
+        ASSERT_EQ(fields.size(), 7u) << lines[row];
+        EXPECT_EQ(fields[1], "01-Random");
+        EXPECT_EQ(fields[3], "250");
+        EXPECT_EQ(fields[4], "1");
+        EXPECT_NEAR(std::stod(fields[5]), 250.0, 2.0) << "the program's own measure of the picture on screen";
+        EXPECT_EQ(fields[6], row == 1 ? "3" : "4");
+    }
 }
 
 } // namespace

@@ -59,12 +59,19 @@ VirtualDisplay::~VirtualDisplay()
     }
 }
 
+void useHomeIn(const std::string& folder)
+{
+    ::setenv("HOME", (folder + "/home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder + "/home/.local/share").c_str(), 1);
+}
+
 Program::Program(const std::string& path, const std::string& folder, const std::string& display)
 {
     pid_ = ::fork();
     if (pid_ == 0) {
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
+        useHomeIn(folder);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");

@@ -27,7 +27,12 @@ private:
     std::string name_;
 };
 
-// A child process: started in a folder with DISPLAY set, killed if still running at the end.
+// In a child process about to start the program: HOME and XDG_DATA_HOME in the folder, so that
+// what the program keeps for its user (the practice journal) stays there.
+void useHomeIn(const std::string& folder);
+
+// A child process: started in a folder with DISPLAY set and its home there too (useHomeIn),
+// killed if still running at the end.
 class Program {
 public:
     Program(const std::string& path, const std::string& folder, const std::string& display);
