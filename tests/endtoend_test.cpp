@@ -135,6 +135,13 @@ std::pair<int, std::string> runWithoutDisplay(const std::string& folder, const s
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+#ifdef GLANCEWORK_SANITIZED
+// AddressSanitizer slows the first paints of a run, before the countdown has learnt their time.
+constexpr double kShownTolerance = 5.0;
+#else
+constexpr double kShownTolerance = 2.0;
+#endif
+
 std::vector<std::string> split(const std::string& text, const std::string& separator)
 {
     std::vector<std::string> parts;
@@ -197,7 +204,7 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
         EXPECT_EQ(fields[1], "01-Random");
         EXPECT_EQ(fields[3], "250");
         EXPECT_EQ(fields[4], "1");
-        EXPECT_NEAR(std::stod(fields[5]), 250.0, 2.0) << "the program's own measure of the picture on screen";
+        EXPECT_NEAR(std::stod(fields[5]), 250.0, kShownTolerance) << "the program's own measure of the picture on screen";
         EXPECT_EQ(fields[6], row == 1 ? "3" : "4");
     }
 }
