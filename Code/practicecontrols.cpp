@@ -102,5 +102,6 @@ void PracticeControls::showJournalState()
         NextSpanLabel->show();
     }
     JournalNoticeLabel->setText(fromBytes(journal_.notice()));
+    JournalNoticeLabel->setToolTip(JournalNoticeLabel->text()); // a long folder name may not fit
     JournalNoticeLabel->setVisible(!journal_.notice().empty());
 }

@@ -66,8 +66,9 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
     resize(720, 640);
 
     table_ = new QTableWidget(0, 5, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Span"), QStringLiteral("Last 30 days"), QStringLiteral("3 or 4"),
-                                       QStringLiteral("All time"), QStringLiteral("3 or 4")});
+    table_->setHorizontalHeaderLabels({QStringLiteral("Span"), QStringLiteral("Last %1 days").arg(glancework::kRecentDays),
+                                       QStringLiteral("Scored 3 or 4"), QStringLiteral("All time"),
+                                       QStringLiteral("Scored 3 or 4")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -93,7 +94,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
     buttons->addWidget(export_);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Pictures scored, and how many of them scored 3 or 4:"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Pictures scored at each span, and the share of them scored 3 or 4:"), this));
     layout->addWidget(table_, 2);
     layout->addWidget(chart_, 3);
     layout->addLayout(buttons);
@@ -128,6 +129,8 @@ void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& r
     }
     chart->addSeries(line);
     chart->addSeries(points);
+    points->setColor(line->color()); // the chart's theme gives each series its colour when added
+    points->setBorderColor(line->color());
 
     auto* dates = new QDateTimeAxis;
     dates->setFormat(QStringLiteral("d MMM"));

@@ -25,6 +25,10 @@ ScoreRow::ScoreRow(QWidget* parent) : QWidget(parent)
 
 void ScoreRow::showScore(std::optional<int> score)
 {
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         button(i)->setChecked(score == i);
+        QFont font = button(i)->font();
+        font.setBold(score == i);
+        button(i)->setFont(font);
+    }
 }
