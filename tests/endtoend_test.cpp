@@ -2,6 +2,7 @@
 // reading the picture box from the screen.
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,20 +29,30 @@ class EndToEnd : public ::testing::Test {
 protected:
     void makeLibraries() { makeSolidColourLibrary(folder.path(), 64, 48); }
 
+    // Starts the program and waits for its window with the cover in the picture box; returns the
+    // window, or 0 when it did not appear.
+    unsigned long startProgram(Point& origin)
+    {
+        program.emplace(BLINKFRAME_PATH, folder.path(), screen.name());
+        const unsigned long window = x.waitForWindow("Glancework", 20s);
+        if (window == 0)
+            return 0;
+        origin = x.clientOrigin(window);
+        return x.waitForColour(at(origin, kPictureBox), kCover, 5s) ? window : 0;
+    }
+
     TempFolder folder;
     VirtualDisplay screen;
     XClient x{screen.name()};
+    std::optional<Program> program;
 };
 
 TEST_F(EndToEnd, AWholeTrainingCycleOnScreen)
 {
     makeLibraries();
-    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
-    const unsigned long window = x.waitForWindow("Glancework", 20s);
-    ASSERT_NE(window, 0u) << "the window did not appear";
-    const Point origin = x.clientOrigin(window);
+    Point origin;
+    ASSERT_NE(startProgram(origin), 0u) << "the window did not appear with its cover";
     const Point box = at(origin, kPictureBox);
-    ASSERT_TRUE(x.waitForColour(box, kCover, 5s)) << std::hex << x.pixel(box);
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
@@ -61,24 +72,21 @@ TEST_F(EndToEnd, AWholeTrainingCycleOnScreen)
     EXPECT_TRUE(x.waitForColour(box, kPicture, 5s)) << "judging did not bring the picture back";
 
     x.click(at(origin, kExit));
-    EXPECT_EQ(program.waitForExit(10s), 0);
+    EXPECT_EQ(program->waitForExit(10s), 0);
 }
 
 TEST_F(EndToEnd, ExitDuringAFlashEndsWithZero)
 {
     makeLibraries();
-    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
-    const unsigned long window = x.waitForWindow("Glancework", 20s);
-    ASSERT_NE(window, 0u);
-    const Point origin = x.clientOrigin(window);
-    ASSERT_TRUE(x.waitForColour(at(origin, kPictureBox), kCover, 5s));
+    Point origin;
+    ASSERT_NE(startProgram(origin), 0u);
 
     x.click(at(origin, kNewPicture));
     chooseSpan(x, origin, 1); // "1 minute"
     x.click(at(origin, kFlash));
     ASSERT_TRUE(x.waitForColour(at(origin, kPictureBox), kPicture, 5s));
     x.click(at(origin, kExit));
-    EXPECT_EQ(program.waitForExit(10s), 0);
+    EXPECT_EQ(program->waitForExit(10s), 0);
 }
 
 TEST_F(EndToEnd, WithoutLibrariesTheErrorIsReportedAndTheWindowStillOpens)
@@ -156,12 +164,10 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
 {
     makeLibraries();
     {
-        Program program(BLINKFRAME_PATH, folder.path(), screen.name());
-        const unsigned long window = x.waitForWindow("Glancework", 20s);
-        ASSERT_NE(window, 0u) << "the window did not appear";
-        const Point origin = x.clientOrigin(window);
+        Point origin;
+        const unsigned long window = startProgram(origin);
+        ASSERT_NE(window, 0u) << "the window did not appear with its cover";
         const Point box = at(origin, kPictureBox);
-        ASSERT_TRUE(x.waitForColour(box, kCover, 5s));
         // What a window manager does for a new window: give it the keyboard.
         XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
         XFlush(x.display());
@@ -189,7 +195,7 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
             std::this_thread::sleep_for(300ms);
         }
         x.click(at(origin, kExit));
-        ASSERT_EQ(program.waitForExit(10s), 0);
+        ASSERT_EQ(program->waitForExit(10s), 0);
     }
 
     const auto [exitCode, csv] = runWithoutDisplay(folder.path(), {"--export-journal", "-"});
