@@ -281,8 +281,8 @@ void TGlancework::TimespanChange()
 {
     const int index = Timespan->currentIndex();
     dispatch([this, index] { training_.TimespanChange(index); });
-    // A span chosen during a flash covers the picture or ends the countdown's hold on it: the
-    // flash goes on with that span, its time on screen no longer one stretch.
+    // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
+    // flash ends with that span: its time on screen is no longer one stretch to measure.
     if (flash_ && index >= 0 && index < static_cast<int>(glancework::kTimeSpans.size())) {
         flash_->spanMs = glancework::kTimeSpans[static_cast<std::size_t>(index)].milliseconds;
         flash_->measurable = false;

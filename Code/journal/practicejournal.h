@@ -45,8 +45,9 @@ public:
     std::optional<int> currentScore() const { return currentScore_; }
     // The time span list's index to try next, once there is a score.
     std::optional<int> suggestedSpanIndex() const { return suggestion_; }
-    // One plain sentence about the journal for the user, e.g. that scores are not being saved
-    // and why; empty when there is nothing to say. Each kind of trouble is told once a run.
+    // One plain sentence about the journal for the user: that scores are not being saved and
+    // why (told once a run, and cleared when a score is saved again), or that a damaged journal
+    // was moved aside; empty when there is nothing to say.
     const std::string& notice() const { return notice_; }
 
     // Every record, oldest first; none when the journal cannot be read (notice() says why).
