@@ -183,8 +183,9 @@ TEST_F(Journal, AWriterKilledAtAnyMomentLeavesASoundJournalWithEveryReturnedScor
             writeScoresForever(path, pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
-        // From the opening on: the first rounds kill it while it creates the journal.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        // Any moment from the opening on; every fourth round lets it write for a while first.
+        const int microseconds = std::uniform_int_distribution<int>(0, 30000)(random) + (round % 4 == 3 ? 150000 : 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
         ::kill(writer, SIGKILL);
         ::waitpid(writer, nullptr, 0);
         std::int64_t written[2];
