@@ -479,6 +479,60 @@ TEST_F(Window, ScoreKeysRecordTheJudgedPictureAndSuggestTheNextSpan)
     EXPECT_TRUE(window->practice().JournalNoticeLabel->isHidden());
 }
 
+struct FlashRecordCase {
+    const char* name;
+    void (*flash)(TGlancework&); // from the picture under the cover, span 1/10 second, to judging
+    int spanMs;
+    int flashes;
+    bool measured;
+};
+
+TEST_F(Window, AFlashIsMeasuredOnlyWhenItsPictureStayedUntilTheCard)
+{
+    const FlashRecordCase cases[] = {
+        {"to the card", [](TGlancework& w) { flashToCard(w); }, 100, 1, true},
+        {"twice, the last measured", [](TGlancework& w) { flashToCard(w); flashToCard(w); }, 100, 2, true},
+        {"judged during the flash",
+         [](TGlancework& w) {
+             chooseSpan(w, 1);
+             w.FlashPicButtonClick();
+         },
+         60000, 1, false},
+        {"another span chosen during it",
+         [](TGlancework& w) {
+             w.FlashPicButtonClick();
+             chooseSpan(w, 8);
+             flashToCard(w);
+         },
+         250, 1, false},
+        {"Full time chosen during it",
+         [](TGlancework& w) {
+             w.FlashPicButtonClick();
+             chooseSpan(w, 0);
+             for (int waited = 0; w.Timer1->isActive() && waited < 5000; waited += 5)
+                 QTest::qWait(5);
+         },
+         0, 1, false},
+    };
+    for (const FlashRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(journal);
+        auto window = open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->NewPicButtonClick();
+        chooseSpan(*window, 9);
+        c.flash(*window);
+        window->JudgeResultsButtonClick();
+        window->ScoreButtonClick(2);
+        const auto records = JournalStore(journal).records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].spanMs, c.spanMs);
+        EXPECT_EQ(records[0].flashes, c.flashes);
+        EXPECT_EQ(records[0].shownMs.has_value(), c.measured);
+    }
+}
+
 struct KeyCase {
     const char* name;
     std::vector<Qt::Key> keys;
