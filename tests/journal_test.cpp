@@ -113,6 +113,12 @@ struct DamageCase {
     void (*damage)(const std::string& path);
 };
 
+// gtest would print the cases' bytes, padding and function pointers among them.
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DamagedJournal : public Journal, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedJournal, IsMovedAsideWithItsLogAndANewOneWorks)
@@ -293,6 +299,11 @@ struct NoticeCase {
     std::string notice;
 };
 
+void PrintTo(const NoticeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class JournalNotice : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(JournalNotice, SaysOnceWhyScoresAreNotSavedAndTrainingGoesOn)
@@ -384,6 +395,11 @@ struct CsvCase {
     std::string field;
 };
 
+void PrintTo(const CsvCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.bytes) << " as " << ::testing::PrintToString(c.field);
+}
+
 class CsvField : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvField, IsQuotedWhenNeededAndValidUtf8)
@@ -430,6 +446,11 @@ struct TimestampCase {
     const char* zone;
     std::string timestamp;
 };
+
+void PrintTo(const TimestampCase& c, std::ostream* out)
+{
+    *out << c.zone;
+}
 
 class Timestamp : public ::testing::TestWithParam<TimestampCase> {};
 
