@@ -21,6 +21,12 @@ struct FolderCase {
     std::string folder;
 };
 
+// gtest would print the case's bytes, a string's unused buffer among them, which memcheck reports.
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << "XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+}
+
 class UserDataFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(UserDataFolder, FollowsTheXdgRules)
