@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +347,57 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Scores are not being saved: the journal was written by a newer version of Glancework."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Fills a journal on a 64 kB file system of its own (a mount namespace of a child process, so
+// nothing outlives the test) until the disk is full; writes the notice and the number of scores
+// taken to the pipe.
+[[noreturn]] void scoreOnASmallDisk(const std::string& folder, int reportTo)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        ::_exit(3);
+    PracticeJournal practice(folder + "/journal.sqlite3");
+    int scores = 0;
+    for (; scores < 1000 && practice.notice().empty(); ++scores) {
+        practice.pictureDrawn(folder + "/Categories/" + std::string(200, 'x') + "/" + std::to_string(scores) + ".jpg");
+        practice.judged();
+        practice.score(3);
+    }
+    const std::string report = std::to_string(scores) + " " + integrityCheck(folder + "/journal.sqlite3") + " " +
+                               practice.notice();
+    ::_exit(::write(reportTo, report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
+}
+
+TEST(JournalNoticeOfAFullDisk, SaysSoOnceAndKeepsTheJournalSound)
+{
+    TempFolder folder;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        scoreOnASmallDisk(folder.path(), pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    char report[512] = {};
+    const ssize_t got = ::read(pipeEnds[0], report, sizeof report - 1);
+    ::close(pipeEnds[0]);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no small file system to fill: mounting one needs root";
+    ASSERT_GT(got, 0);
+    std::istringstream words(report);
+    int scores = 0;
+    std::string integrity;
+    words >> scores >> integrity;
+    std::string notice;
+    std::getline(words >> std::ws, notice);
+    EXPECT_GT(scores, 1) << "some scores fitted";
+    EXPECT_LT(scores, 1000);
+    EXPECT_EQ(integrity, "ok");
+    EXPECT_EQ(notice, "Scores are not being saved: the disk is full.");
+}
 
 TEST(JournalNoticeOfDamage, NamesWhereTheOldJournalWent)
 {
