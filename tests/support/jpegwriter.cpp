@@ -20,7 +20,12 @@ void fillRow(const JpegSpec& spec, int y, std::vector<unsigned char>& row)
 {
     for (int x = 0; x < spec.width; ++x) {
         unsigned r, g, b;
-        if (spec.solid >= 0) {
+        if (spec.quarters) {
+            const std::uint32_t colour = kQuarterColours[(y >= spec.height / 2 ? 2 : 0) + (x >= spec.width / 2 ? 1 : 0)];
+            r = colour >> 16;
+            g = (colour >> 8) & 0xFF;
+            b = colour & 0xFF;
+        } else if (spec.solid >= 0) {
             r = (spec.solid >> 16) & 0xFF;
             g = (spec.solid >> 8) & 0xFF;
             b = spec.solid & 0xFF;
@@ -40,15 +45,17 @@ void fillRow(const JpegSpec& spec, int y, std::vector<unsigned char>& row)
             row[3 * x + 1] = static_cast<unsigned char>(g);
             row[3 * x + 2] = static_cast<unsigned char>(b);
             break;
-        case JpegColour::CmykInverted: {
-            // Photoshop's convention: K = 1 - max, inks stored inverted.
+        case JpegColour::CmykInverted:
+        case JpegColour::CmykPlain: {
+            // K = 1 - max; Photoshop stores the inks inverted.
             const unsigned k = 255 - std::max({r, g, b});
             const unsigned scale = 255 - k;
             const auto ink = [&](unsigned v) { return scale == 0 ? 0u : (scale - v) * 255 / scale; };
-            row[4 * x] = static_cast<unsigned char>(255 - ink(r));
-            row[4 * x + 1] = static_cast<unsigned char>(255 - ink(g));
-            row[4 * x + 2] = static_cast<unsigned char>(255 - ink(b));
-            row[4 * x + 3] = static_cast<unsigned char>(255 - k);
+            const unsigned flip = spec.colour == JpegColour::CmykInverted ? 255 : 0;
+            row[4 * x] = static_cast<unsigned char>(flip ^ ink(r));
+            row[4 * x + 1] = static_cast<unsigned char>(flip ^ ink(g));
+            row[4 * x + 2] = static_cast<unsigned char>(flip ^ ink(b));
+            row[4 * x + 3] = static_cast<unsigned char>(flip ^ k);
             break;
         }
         }
@@ -71,12 +78,19 @@ std::vector<unsigned char> makeJpeg(const JpegSpec& spec)
     cinfo.image_width = static_cast<JDIMENSION>(spec.width);
     cinfo.image_height = static_cast<JDIMENSION>(spec.height);
     const int components = spec.colour == JpegColour::Grey ? 1 : spec.colour == JpegColour::Rgb ? 3 : 4;
+    const bool cmyk = components == 4;
     cinfo.input_components = components;
     cinfo.in_color_space = spec.colour == JpegColour::Grey ? JCS_GRAYSCALE
                            : spec.colour == JpegColour::Rgb ? JCS_RGB
                                                             : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    if (cmyk)
+        cinfo.write_Adobe_marker = spec.colour == JpegColour::CmykInverted ? TRUE : FALSE;
+    if (spec.colour == JpegColour::Rgb) {
+        cinfo.comp_info[0].h_samp_factor = spec.chroma == Chroma::Sub444 ? 1 : 2;
+        cinfo.comp_info[0].v_samp_factor = spec.chroma == Chroma::Sub420 ? 2 : 1;
+    }
     if (spec.progressive)
         jpeg_simple_progression(&cinfo);
     cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
@@ -126,6 +140,53 @@ std::size_t frameHeaderOffset(const std::vector<unsigned char>& jpeg)
         i += 2 + (static_cast<std::size_t>(jpeg[i + 2]) << 8 | jpeg[i + 3]);
     }
     throw std::runtime_error("no start-of-frame marker");
+}
+
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int width, int height)
+{
+    const std::size_t at = frameHeaderOffset(jpeg);
+    jpeg.at(at) = static_cast<unsigned char>(height >> 8);
+    jpeg.at(at + 1) = static_cast<unsigned char>(height);
+    jpeg.at(at + 2) = static_cast<unsigned char>(width >> 8);
+    jpeg.at(at + 3) = static_cast<unsigned char>(width);
+    return jpeg;
+}
+
+std::vector<unsigned char> exifSegment(int orientation, bool littleEndian)
+{
+    std::vector<unsigned char> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (littleEndian ? i : bytes - 1 - i);
+            segment.push_back(static_cast<unsigned char>(value >> shift));
+        }
+    };
+    segment.insert(segment.end(), 2, littleEndian ? 'I' : 'M');
+    put(42, 2);
+    put(8, 4);      // the first image directory right after this header
+    put(1, 2);      // one entry:
+    put(0x0112, 2); // Orientation,
+    put(3, 2);      // a SHORT,
+    put(1, 4);      // one of them,
+    put(static_cast<std::uint32_t>(orientation), 2);
+    put(0, 2);      // the rest of the value field
+    put(0, 4);      // no next directory
+    const std::size_t length = segment.size() - 2;
+    segment[2] = static_cast<unsigned char>(length >> 8);
+    segment[3] = static_cast<unsigned char>(length);
+    return segment;
+}
+
+std::vector<unsigned char> withSegment(const std::vector<unsigned char>& jpeg, const std::vector<unsigned char>& segment,
+                                       unsigned char beforeMarker)
+{
+    std::size_t at = 2;
+    while (beforeMarker != 0 && jpeg.at(at + 1) != beforeMarker)
+        at += 2 + (static_cast<std::size_t>(jpeg.at(at + 2)) << 8 | jpeg.at(at + 3));
+    std::vector<unsigned char> result(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at));
+    result.insert(result.end(), segment.begin(), segment.end());
+    result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+    return result;
 }
 
 std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& jpeg, int times)

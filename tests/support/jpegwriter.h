@@ -8,7 +8,16 @@
 
 namespace glancework::testing {
 
-enum class JpegColour { Grey, Rgb, CmykInverted };
+// CMYK comes in two kinds: inks stored inverted, as Photoshop writes them and says so in its
+// Adobe marker, and inks stored as they are, without the marker.
+enum class JpegColour { Grey, Rgb, CmykInverted, CmykPlain };
+
+// How much the colour components are shrunk against the brightness.
+enum class Chroma { Sub420, Sub422, Sub444 };
+
+// The colours of the four quarters of a picture made with `quarters`: top left, top right,
+// bottom left, bottom right.
+inline constexpr std::uint32_t kQuarterColours[4] = {0xE02020, 0x20C020, 0x2020E0, 0xE0E020};
 
 struct JpegSpec {
     int width = 64;
@@ -16,9 +25,12 @@ struct JpegSpec {
     JpegColour colour = JpegColour::Rgb;
     bool progressive = false;
     bool arithmetic = false;
+    Chroma chroma = Chroma::Sub420;
     int quality = 90;
     // Every pixel this colour (0xRRGGBB) when set; otherwise a gradient.
     std::int64_t solid = -1;
+    // Each quarter of the picture in its own colour of kQuarterColours.
+    bool quarters = false;
 };
 
 std::vector<unsigned char> makeJpeg(const JpegSpec& spec);
@@ -30,6 +42,23 @@ std::vector<unsigned char> readBytes(const std::string& path);
 // Byte offset of the first start-of-frame marker's height field (FF C0..C2, then length and
 // precision), for tests that forge a header.
 std::size_t frameHeaderOffset(const std::vector<unsigned char>& jpeg);
+
+// An APP1 segment, marker and length included, holding an EXIF block whose first image
+// directory has the Orientation tag alone. kExifOffsets says where its fields are.
+std::vector<unsigned char> exifSegment(int orientation, bool littleEndian);
+struct ExifOffsets {
+    std::size_t byteOrder = 10, magic = 12, directory = 14, entryCount = 18, tag = 20, type = 22, count = 24,
+                value = 28, nextDirectory = 32;
+};
+inline constexpr ExifOffsets kExifOffsets;
+
+// The file with a marker segment put before its first marker of the given kind, or right after
+// the start-of-image marker for 0.
+std::vector<unsigned char> withSegment(const std::vector<unsigned char>& jpeg, const std::vector<unsigned char>& segment,
+                                       unsigned char beforeMarker = 0);
+
+// The same file with its frame header declaring another size, its data left as it is.
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int width, int height);
 
 // The same file with all its scans, and the tables between them, repeated `times` times.
 std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& jpeg, int times);
