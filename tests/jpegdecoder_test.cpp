@@ -54,6 +54,7 @@ TEST(JpegDecoder, LoadsEveryKindOfJpeg)
         {"rgb", JpegColour::Rgb, false, false, kColour},
         {"progressive", JpegColour::Rgb, true, false, kColour},
         {"arithmetic", JpegColour::Rgb, false, true, kColour},
+        {"progressive arithmetic", JpegColour::Rgb, true, true, kColour},
         {"grey", JpegColour::Grey, false, false, 0x626262},
         {"grey progressive", JpegColour::Grey, true, false, 0x626262},
         {"cmyk", JpegColour::CmykInverted, false, false, kColour},
@@ -197,23 +198,57 @@ TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
 
 } // namespace
 
+TEST(JpegDecoder, LoadsProgressiveArithmeticPhotosUpTo24Megapixels)
+{
+    const struct {
+        const char* name;
+        JpegSpec spec;
+    } cases[] = {
+        {"24 MP 4:4:4", {.width = 6000, .height = 4000, .chroma = Chroma::Sub444}},
+        {"24 MP 4:2:2", {.width = 6000, .height = 4000, .chroma = Chroma::Sub422}},
+        {"24 MP 4:2:0", {.width = 6000, .height = 4000}},
+        {"24 MP grey", {.width = 6000, .height = 4000, .colour = JpegColour::Grey}},
+        {"12 MP 4:4:4", {.width = 4000, .height = 3000, .chroma = Chroma::Sub444}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spec.progressive = c.spec.arithmetic = true;
+        c.spec.quality = 50;
+        c.spec.solid = 0x3366CC;
+        const auto bytes = makeJpeg(c.spec);
+        Picture picture;
+        EXPECT_EQ(messageOf([&] { picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}); }), "");
+        EXPECT_EQ(picture.width, c.spec.width / 8);
+        EXPECT_EQ(picture.height, c.spec.height / 8);
+    }
+}
+
 TEST(JpegDecoder, RefusesScansThatWouldKeepItBusyForSeconds)
 {
     const auto progressive = makeJpeg({.width = 64, .height = 48, .progressive = true});
-    // Many scans of a small picture cost little: they decode.
-    const auto manyScans = withScansRepeated(progressive, 40);
-    EXPECT_EQ(decodeJpeg(manyScans.data(), manyScans.size(), DecodeBox{480, 360}).width, 64);
-
-    // The same scans over a declared 9000 x 9000 pixels would go over 900 million blocks.
-    auto forged = manyScans;
-    const std::array<unsigned char, 4> size = {0x23, 0x28, 0x23, 0x28};
-    std::copy(size.begin(), size.end(), forged.begin() + static_cast<std::ptrdiff_t>(frameHeaderOffset(forged)));
-    EXPECT_EQ(messageOf([&] { decodeJpeg(forged.data(), forged.size(), DecodeBox{480, 360}); }), "JPEG error");
-
-    // Found by fuzzing: 142 bytes, arithmetic-coded, declaring 4120 x 26628 CMYK pixels. Past its
-    // data libjpeg-turbo goes on decoding every block from zero bytes, 4 seconds in all.
-    const std::string slow = std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg";
-    EXPECT_EQ(messageOf([&] { loadJpegFile(slow, DecodeBox{480, 360}); }), "JPEG error");
+    const auto arithmetic = makeJpeg({.width = 64, .height = 48, .progressive = true, .arithmetic = true});
+    // At 9000 x 9000 pixels the same scans would go over hundreds of millions of blocks.
+    const auto forged = [](const std::vector<unsigned char>& bytes) { return withDeclaredSize(bytes, 9000, 9000); };
+    const auto slow = readBytes(std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg");
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* message;
+    } cases[] = {
+        {"400 scans of a small picture cost little", withScansRepeated(progressive, 40), ""},
+        {"1000 scans of a small picture are too many", withScansRepeated(progressive, 100), "JPEG error"},
+        {"400 scans forged to 9000 x 9000", forged(withScansRepeated(progressive, 40)), "JPEG error"},
+        {"the same, arithmetic-coded", forged(withScansRepeated(arithmetic, 40)), "JPEG error"},
+        // Found by fuzzing: 142 bytes, arithmetic-coded, declaring 4120 x 26628 CMYK pixels. Past
+        // its data libjpeg-turbo goes on decoding every block from zero bytes, seconds in all.
+        {"142 bytes declaring 4120 x 26628", slow, "JPEG error"},
+        {"the same declaring a tenth fewer pixels", withDeclaredSize(slow, 4120, 24000), "JPEG error"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        EXPECT_EQ(messageOf([&] { decodeJpeg(c.bytes.data(), c.bytes.size(), DecodeBox{480, 360}); }), c.message)
+            << c.name;
+    }
 }
 
 TEST(JpegDecoder, RefusesAFileTooLargeToBeAPhotoWithoutReadingIt)

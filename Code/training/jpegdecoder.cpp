@@ -29,9 +29,17 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-struct ProgressMonitor {
-    jpeg_progress_mgr pub;
+// What the decode learns through libjpeg's callbacks, which find it as the client data.
+struct DecodeState {
+    jpeg_progress_mgr progress;
+    int chargedScans = 0;
+    long long chargedBlocks = 0;
 };
+
+DecodeState& stateOf(j_decompress_ptr cinfo)
+{
+    return *static_cast<DecodeState*>(cinfo->client_data);
+}
 
 extern "C" void jumpOnError(j_common_ptr cinfo)
 {
@@ -41,17 +49,38 @@ extern "C" void jumpOnError(j_common_ptr cinfo)
 // Warnings about corrupt data are expected from damaged files; the picture still loads.
 extern "C" void discardMessage(j_common_ptr) {}
 
+// The 8 x 8 blocks the current scan goes over: those of its one component, or for a scan of
+// several components every block of their whole MCUs, padding at the edges included.
+long long blocksInScan(const jpeg_decompress_struct& cinfo)
+{
+    if (cinfo.comps_in_scan == 1) {
+        const jpeg_component_info& component = *cinfo.cur_comp_info[0];
+        return static_cast<long long>(component.width_in_blocks) * component.height_in_blocks;
+    }
+    const long long mcuWidth = 8LL * cinfo.max_h_samp_factor, mcuHeight = 8LL * cinfo.max_v_samp_factor;
+    const long long mcus = (cinfo.image_width + mcuWidth - 1) / mcuWidth * ((cinfo.image_height + mcuHeight - 1) / mcuHeight);
+    long long blocksPerMcu = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocksPerMcu += cinfo.cur_comp_info[i]->h_samp_factor * cinfo.cur_comp_info[i]->v_samp_factor;
+    return mcus * blocksPerMcu;
+}
+
+// libjpeg calls this before each step of its input, so every scan is charged, once, before a
+// block of it is decoded.
 extern "C" void limitScans(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;
     auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    long long blocks = 0;
-    for (int i = 0; decompress->comp_info && i < decompress->num_components; ++i)
-        blocks += static_cast<long long>(decompress->comp_info[i].width_in_blocks) * decompress->comp_info[i].height_in_blocks;
-    if (decompress->arith_code)
-        blocks *= kArithmeticBlockCost;
-    if (decompress->input_scan_number > kMaxScans || decompress->input_scan_number * blocks > kMaxScanBlocks)
+    DecodeState& state = stateOf(decompress);
+    if (decompress->input_scan_number == state.chargedScans || decompress->comps_in_scan < 1)
+        return;
+    state.chargedScans = decompress->input_scan_number;
+    const long long cost = !decompress->arith_code           ? 1
+                           : decompress->progressive_mode ? kProgressiveArithmeticBlockCost
+                                                          : kArithmeticBlockCost;
+    state.chargedBlocks += blocksInScan(*decompress) * cost;
+    if (state.chargedScans > kMaxScans || state.chargedBlocks > kMaxScanBlocks)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -134,19 +163,20 @@ Picture decode(DecodeBox box, void (*setSource)(j_decompress_ptr, void*), void* 
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    ProgressMonitor progress{};
+    DecodeState state{};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = jumpOnError;
     errors.pub.output_message = discardMessage;
-    progress.pub.progress_monitor = limitScans;
+    state.progress.progress_monitor = limitScans;
 
     Picture picture;
     std::vector<JSAMPLE> cmykRow;
-    bool decoded = false;
+    volatile bool decoded = false; // set after the setjmp below, so it must not live in a register
     if (setjmp(errors.jump) == 0) {
         jpeg_create_decompress(&cinfo);
         cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-        cinfo.progress = &progress.pub;
+        cinfo.client_data = &state;
+        cinfo.progress = &state.progress;
         setSource(&cinfo, source);
         decoded = runDecoder(&cinfo, &errors, box, &picture, &cmykRow);
     }

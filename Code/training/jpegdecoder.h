@@ -27,17 +27,24 @@ inline constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
 // header of 65500 x 700 in a file of a few hundred bytes, comes near it; it would otherwise
 // hold 180 MB of pixels for a 480 x 360 box.
 inline constexpr long long kMaxOutputPixels = 16LL * 1024 * 1024;
-// Progressive files with more scans than this are refused: each scan re-reads the whole
-// coefficient buffer, so a hostile file of thousands of tiny scans would hang the program.
+// Progressive files with more scans than this are refused: each scan goes over every block of
+// its components, so a hostile file of thousands of tiny scans would hang the program.
 inline constexpr int kMaxScans = 500;
-// Nor may the scans, times the 8 x 8 blocks each goes over, exceed this: otherwise a file of
-// 28 kB that declares 9000 x 9000 pixels and repeats its scans 480 times keeps the program busy
-// for 5 seconds. A 50-megapixel progressive photo with the usual 10 scans needs a quarter of it.
+// Nor may the 8 x 8 blocks that the scans go over, each scan counting the blocks of the
+// components it covers, exceed this: otherwise a file of 28 kB that declares 9000 x 9000 pixels
+// and repeats its scans 480 times keeps the program busy for 5 seconds. A 50-megapixel
+// progressive photo with the usual 10 scans and 4:2:0 chroma needs an eighth of it.
 inline constexpr long long kMaxScanBlocks = 50'000'000;
-// An arithmetic-coded block costs libjpeg-turbo about this many Huffman-coded ones, and counts so:
-// a 142-byte arithmetic-coded file declaring 4120 x 26628 pixels otherwise takes 4 seconds. A
-// 48-megapixel arithmetic-coded photo still loads, in the 4 seconds its data takes.
+// An arithmetic-coded block costs libjpeg-turbo several times a Huffman-coded one and counts so.
+// In a sequential scan, which decodes the whole block, it counts this much: a 142-byte
+// arithmetic-coded file declaring 4120 x 26628 pixels otherwise takes 4 seconds, decoding every
+// block from nothing. A 48-megapixel sequential photo with 4:2:0 chroma loads, in the seconds its
+// data takes.
 inline constexpr long long kArithmeticBlockCost = 32;
+// A progressive scan decodes a band of each block, or one more bit of it, for a quarter to a third
+// of that time, and its arithmetic-coded blocks count this much. A 24-megapixel progressive
+// photo without chroma subsampling, 5.25 million blocks over its 10 scans, loads.
+inline constexpr long long kProgressiveArithmeticBlockCost = 8;
 // Files larger than this are refused with "JPEG error" without being read: the decoder reads
 // past any garbage looking for the next marker, 200 MB a second, and no photo comes near it.
 inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
