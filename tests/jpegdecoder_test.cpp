@@ -81,6 +81,7 @@ TEST(JpegDecoder, ScalesDownToTheSmallestEighthThatCoversTheBox)
 {
     struct Case {
         int width, height, boxWidth, boxHeight, expectedWidth, expectedHeight;
+        int orientation = 1;
     };
     const Case cases[] = {
         {4000, 3000, 480, 360, 500, 375},   // 1/8
@@ -91,14 +92,114 @@ TEST(JpegDecoder, ScalesDownToTheSmallestEighthThatCoversTheBox)
         {200, 100, 480, 360, 200, 100},     // smaller than the box: as it is
         {3841, 2881, 480, 360, 481, 361},   // rounding up keeps it covering
         {4000, 3000, 0, 0, 4000, 3000},     // no box: full size
+        // A portrait photo, stored upright or on its side, comes out alike and covers the box.
+        {3000, 4000, 480, 360, 750, 1000},
+        {4000, 3000, 480, 360, 750, 1000, 6},
+        {640, 480, 480, 360, 480, 640, 8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const auto bytes = makeJpeg({.width = c.width, .height = c.height, .quality = 50});
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " turned " + std::to_string(c.orientation));
+        const auto bytes = withSegment(makeJpeg({.width = c.width, .height = c.height, .quality = 50}),
+                                       exifSegment(c.orientation, false));
         const Picture picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{c.boxWidth, c.boxHeight});
         EXPECT_EQ(picture.width, c.expectedWidth);
         EXPECT_EQ(picture.height, c.expectedHeight);
         EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.expectedWidth) * c.expectedHeight);
+    }
+}
+
+// Which of the four quarter colours each corner of a picture shows: top left, top right,
+// bottom left, bottom right.
+std::array<int, 4> cornersOf(const Picture& picture)
+{
+    const int right = picture.width - 1, bottom = picture.height - 1;
+    const std::pair<int, int> corners[4] = {{0, 0}, {right, 0}, {0, bottom}, {right, bottom}};
+    std::array<int, 4> found{};
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto [x, y] = corners[corner];
+        const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+        const auto distance = [pixel](std::uint32_t colour) {
+            int sum = 0;
+            for (int shift : {16, 8, 0}) {
+                const int d = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+                sum += d * d;
+            }
+            return sum;
+        };
+        for (int quarter = 1; quarter < 4; ++quarter)
+            if (distance(kQuarterColours[quarter]) < distance(kQuarterColours[found[corner]]))
+                found[corner] = quarter;
+    }
+    return found;
+}
+
+struct Turn {
+    int width, height;         // of the picture shown, stored as 64 x 32
+    std::array<int, 4> corners; // the stored quarters 0 1 / 2 3 as cornersOf finds them shown
+};
+
+// By EXIF orientation, from 1.
+constexpr Turn kTurns[8] = {
+    {64, 32, {0, 1, 2, 3}}, // as stored
+    {64, 32, {1, 0, 3, 2}}, // mirrored
+    {64, 32, {3, 2, 1, 0}}, // half round
+    {64, 32, {2, 3, 0, 1}}, // upside down
+    {32, 64, {0, 2, 1, 3}}, // mirrored along the diagonal from top left
+    {32, 64, {2, 0, 3, 1}}, // a quarter clockwise
+    {32, 64, {3, 1, 2, 0}}, // mirrored along the other diagonal
+    {32, 64, {1, 3, 0, 2}}, // a quarter anticlockwise
+};
+
+void expectTurned(const Picture& picture, int orientation)
+{
+    const Turn& turn = kTurns[orientation - 1];
+    EXPECT_EQ(picture.width, turn.width);
+    EXPECT_EQ(picture.height, turn.height);
+    if (!picture.isEmpty()) {
+        EXPECT_EQ(cornersOf(picture), turn.corners);
+    }
+}
+
+TEST(JpegDecoder, TurnsThePictureAsItsExifOrientationSays)
+{
+    TempFolder folder;
+    const auto stored = makeJpeg({.width = 64, .height = 32, .quarters = true});
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const auto bytes = withSegment(stored, exifSegment(orientation, orientation % 2 == 0), 0xDB);
+        writeFile(folder.path() + "/turned.jpg", bytes);
+        const Picture picture = loadJpegFile(folder.path() + "/turned.jpg", DecodeBox{480, 360});
+        expectTurned(picture, orientation);
+        EXPECT_EQ(decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}).pixels, picture.pixels);
+    }
+}
+
+TEST(JpegDecoder, FindsTheOrientationInAnyApp1SegmentBeforeTheImageData)
+{
+    const auto stored = makeJpeg({.width = 64, .height = 32, .quarters = true});
+    const auto progressive = makeJpeg({.width = 64, .height = 32, .progressive = true, .arithmetic = true, .quarters = true});
+    const auto six = exifSegment(6, false);
+    const std::string xmpBody = std::string("http://ns.adobe.com/xap/1.0/") + '\0' + "<x/>";
+    const std::string xmpSegment = std::string("\xFF\xE1\0", 3) + static_cast<char>(xmpBody.size() + 2) + xmpBody;
+    const std::vector<unsigned char> xmp(xmpSegment.begin(), xmpSegment.end());
+    auto damaged = six;
+    damaged[kExifOffsets.entryCount] = 0xFF;
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int orientation;
+    } cases[] = {
+        {"before the JFIF marker", withSegment(stored, six), 6},
+        {"between the tables and the frame", withSegment(stored, six, 0xC0), 6},
+        {"between the frame and the scan", withSegment(stored, six, 0xDA), 6},
+        {"after an XMP segment", withSegment(withSegment(stored, six, 0xDB), xmp, 0xE1), 6},
+        {"the first of two", withSegment(withSegment(stored, exifSegment(3, true), 0xDB), six, 0xE1), 6},
+        {"progressive, arithmetic-coded", withSegment(progressive, exifSegment(8, true), 0xDB), 8},
+        {"a damaged block: as stored, no error", withSegment(stored, damaged, 0xDB), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTurned(decodeJpeg(c.bytes.data(), c.bytes.size(), DecodeBox{480, 360}), c.orientation);
     }
 }
 

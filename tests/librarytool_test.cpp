@@ -1,5 +1,6 @@
 // glancework-library run as users run it: a library made from a few photos must be one the
 // program chooses, draws from and decodes; its refusals must leave the libraries as they were.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,6 @@
 #include "jpegdecoder.h"
 #include "jpegwriter.h"
 #include "picture.h"
-#include "pictureio.h"
 #include "picturelibrary.h"
 
 using namespace glancework;
@@ -53,32 +53,6 @@ ToolRun runTool(const std::vector<std::string>& args)
         output.append(buffer.data(), got);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-// An EXIF APP1 segment holding only IFD0's Orientation tag, inserted after SOI.
-std::vector<unsigned char> withOrientation(std::vector<unsigned char> jpeg, int orientation, bool littleEndian)
-{
-    const auto u16 = [littleEndian](unsigned v) {
-        return littleEndian ? std::vector<unsigned char>{static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)}
-                            : std::vector<unsigned char>{static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-    };
-    std::vector<unsigned char> tiff = littleEndian ? std::vector<unsigned char>{'I', 'I'} : std::vector<unsigned char>{'M', 'M'};
-    const auto append = [&tiff](const std::vector<unsigned char>& bytes) { tiff.insert(tiff.end(), bytes.begin(), bytes.end()); };
-    append(u16(42));
-    append(littleEndian ? std::vector<unsigned char>{8, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 8});
-    append(u16(1));      // one entry
-    append(u16(0x0112)); // Orientation
-    append(u16(3));      // SHORT
-    append(littleEndian ? std::vector<unsigned char>{1, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 1});
-    append(u16(static_cast<unsigned>(orientation)));
-    append({0, 0, 0, 0, 0, 0}); // rest of the value field, no next IFD
-    std::vector<unsigned char> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    const std::size_t length = segment.size() - 2;
-    segment[2] = static_cast<unsigned char>(length >> 8);
-    segment[3] = static_cast<unsigned char>(length);
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-    return jpeg;
 }
 
 // The mean of one channel (16 red, 8 green, 0 blue) over a square of a decoded picture.
@@ -135,7 +109,7 @@ TEST_F(LibraryTool, MakesALibraryTheProgramChoosesDrawsFromAndDecodes)
     writeFile(photos + "/b-portrait.jpg", makeJpeg({.width = 300, .height = 400}));
     // Stored on its side, 480 x 640, green growing downwards; orientation 6 turns it a quarter
     // clockwise, so shown upright the green grows from right to left.
-    writeFile(photos + "/c-turned.jpg", withOrientation(makeJpeg({.width = 480, .height = 640}), 6, false));
+    writeFile(photos + "/c-turned.jpg", withSegment(makeJpeg({.width = 480, .height = 640}), exifSegment(6, false)));
     ASSERT_TRUE(QImage(QSize(90, 70), QImage::Format_RGB32).save(QString::fromStdString(photos + "/d-tiny.bmp"), "BMP"));
     writeFile(photos + "/e-notes.txt", std::string("not a picture\n"));
 
@@ -149,10 +123,14 @@ TEST_F(LibraryTool, MakesALibraryTheProgramChoosesDrawsFromAndDecodes)
     library.choose(root.path(), "07-Holiday-info.txt", [&](std::vector<std::string> lines) { description = lines; });
     EXPECT_EQ(description, (std::vector<std::string>{"Our trip", "Look at the boats"}));
     ASSERT_EQ(library.NumberOfPix, 4);
+    const std::string exif = std::string("Exif") + '\0' + '\0';
     for (int number = 1; number <= library.NumberOfPix; ++number) {
         const Picture picture = loadJpegFile(library.setPictureFile(number), {});
         EXPECT_EQ(picture.width, 640) << number;
         EXPECT_EQ(picture.height, 480) << number;
+        const auto bytes = readBytes(library.PictureFile);
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), exif.begin(), exif.end()), bytes.end())
+            << number << ".jpg carries an EXIF block: the program would turn it again";
     }
     library.seed(5);
     for (int draw = 0; draw < 20; ++draw)
@@ -244,34 +222,6 @@ TEST_F(LibraryTool, OverwriteReplacesAnExistingLibrary)
     EXPECT_FALSE(fs::exists(library + "/12.jpg"));
     EXPECT_EQ(readDescription(library + "-info.txt"), "new\n");
     EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
-}
-
-struct OrientationCase {
-    const char* name;
-    std::vector<unsigned char> jpeg;
-    int expected;
-};
-
-TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndIgnoresDamage)
-{
-    const std::vector<unsigned char> plain = makeJpeg({.width = 16, .height = 16});
-    std::vector<unsigned char> cutShort = withOrientation(plain, 6, true);
-    cutShort.resize(30); // ends inside the EXIF segment
-    // SOI, APP1 marker and length, "Exif\0\0", TIFF header, entry count, tag: then the type.
-    constexpr std::size_t kTypeLowByte = 2 + 4 + 6 + 8 + 2 + 2 + 1;
-    std::vector<unsigned char> notShort = withOrientation(plain, 6, false);
-    notShort[kTypeLowByte] = 4; // LONG instead of SHORT
-    const OrientationCase cases[] = {
-        {"big-endian 6", withOrientation(plain, 6, false), 6},
-        {"little-endian 8", withOrientation(plain, 8, true), 8},
-        {"little-endian 3", withOrientation(plain, 3, true), 3},
-        {"out of range", withOrientation(plain, 9, true), 1},
-        {"no EXIF", plain, 1},
-        {"file ends inside the segment", cutShort, 1},
-        {"wrong tag type", notShort, 1},
-    };
-    for (const OrientationCase& c : cases)
-        EXPECT_EQ(librarytool::exifOrientation(c.jpeg.data(), c.jpeg.size()), c.expected) << c.name;
 }
 
 } // namespace

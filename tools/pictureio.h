@@ -29,12 +29,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The EXIF Orientation (1 to 8) of a JPEG file's bytes; 1 when it has none or it is damaged.
-int exifOrientation(const unsigned char* data, std::size_t size);
-
-// The picture as a viewer shows it for an EXIF orientation of 1 to 8.
-QImage applyOrientation(const QImage& image, int orientation);
-
 // Reads a photo upright, as RGB32, or ARGB32 premultiplied when it has transparency. JPEG files
 // go through libjpeg, scaled down in the decoder as far as still covers atLeast; everything else
 // through Qt's image readers. Throws NotAPicture.

@@ -1,7 +1,10 @@
 #include "jpegdecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@
 
 #include <jpeglib.h>
 
+#include "exiforientation.h"
 #include "glanceerror.h"
 
 namespace glancework {
@@ -34,6 +38,8 @@ struct DecodeState {
     jpeg_progress_mgr progress;
     int chargedScans = 0;
     long long chargedBlocks = 0;
+    int orientation = 0; // 0 until an EXIF block gives one
+    std::vector<unsigned char> app1;
 };
 
 DecodeState& stateOf(j_decompress_ptr cinfo)
@@ -84,6 +90,80 @@ extern "C" void limitScans(j_common_ptr cinfo)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
+// Copies the next bytes of the data; false when the source would have to suspend, which those
+// used here never do (at the end of the data they supply an end marker).
+bool readBytes(j_decompress_ptr cinfo, unsigned char* into, std::size_t count)
+{
+    jpeg_source_mgr& source = *cinfo->src;
+    while (count > 0) {
+        if (source.bytes_in_buffer == 0 && !source.fill_input_buffer(cinfo))
+            return false;
+        const std::size_t chunk = std::min(count, source.bytes_in_buffer);
+        std::memcpy(into, source.next_input_byte, chunk);
+        source.next_input_byte += chunk;
+        source.bytes_in_buffer -= chunk;
+        into += chunk;
+        count -= chunk;
+    }
+    return true;
+}
+
+// Reads each APP1 segment before the image data for its EXIF orientation; the first one given
+// counts. libjpeg would otherwise skip these segments.
+extern "C" boolean readApp1(j_decompress_ptr cinfo)
+{
+    unsigned char lengthField[2];
+    if (!readBytes(cinfo, lengthField, 2))
+        return FALSE;
+    const std::size_t length = static_cast<std::size_t>(lengthField[0]) << 8 | lengthField[1];
+    const std::size_t bodySize = length > 2 ? length - 2 : 0;
+    DecodeState& state = stateOf(cinfo);
+    if (state.orientation != 0) {
+        if (bodySize > 0)
+            cinfo->src->skip_input_data(cinfo, static_cast<long>(bodySize));
+        return TRUE;
+    }
+    state.app1.resize(bodySize);
+    if (!readBytes(cinfo, state.app1.data(), bodySize))
+        return FALSE;
+    state.orientation = exifOrientation(state.app1.data(), bodySize);
+    return TRUE;
+}
+
+// The picture as its EXIF orientation (1 to 8) says to show it. Each orientation reads the
+// stored pixels from one corner along a row or a column: shown pixel (x, y) is stored pixel
+// origin + x * alongRow + y * alongColumn.
+Picture turned(const Picture& stored, int orientation)
+{
+    const std::ptrdiff_t w = stored.width, h = stored.height, last = (h - 1) * w;
+    struct Walk {
+        std::ptrdiff_t origin, alongRow, alongColumn;
+    };
+    const Walk walks[8] = {
+        {0, 1, w},              // 1: as stored
+        {w - 1, -1, w},         // 2: mirrored
+        {last + w - 1, -1, -w}, // 3: turned half round
+        {last, 1, -w},          // 4: upside down
+        {0, w, 1},              // 5: mirrored along the diagonal from top left
+        {last, -w, 1},          // 6: turned a quarter clockwise
+        {last + w - 1, -w, -1}, // 7: mirrored along the other diagonal
+        {w - 1, w, -1},         // 8: turned a quarter anticlockwise
+    };
+    const Walk& walk = walks[orientation - 1];
+    const bool sideways = orientation >= 5;
+    Picture shown;
+    shown.width = sideways ? stored.height : stored.width;
+    shown.height = sideways ? stored.width : stored.height;
+    shown.pixels.resize(stored.pixels.size());
+    std::uint32_t* out = shown.pixels.data();
+    for (std::ptrdiff_t y = 0; y < shown.height; ++y) {
+        std::ptrdiff_t from = walk.origin + y * walk.alongColumn;
+        for (std::ptrdiff_t x = 0; x < shown.width; ++x, from += walk.alongRow)
+            *out++ = stored.pixels[static_cast<std::size_t>(from)];
+    }
+    return shown;
+}
+
 // The smallest of libjpeg's scales M/8 whose output still covers the box. A 640 x 480 picture
 // comes out at exactly the layer's 480 x 360, a camera photo at an eighth of its size.
 int scaleEighths(const jpeg_decompress_struct& cinfo, DecodeBox box)
@@ -127,7 +207,11 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
     if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxSourcePixels)
         return false;
 
-    cinfo->scale_num = static_cast<unsigned>(scaleEighths(*cinfo, box));
+    // A picture stored on its side is scaled to cover the box turned with it, so that it comes
+    // out as sharp as one stored upright.
+    const bool sideways = stateOf(cinfo).orientation >= 5;
+    const DecodeBox storedBox = sideways ? DecodeBox{box.height, box.width} : box;
+    cinfo->scale_num = static_cast<unsigned>(scaleEighths(*cinfo, storedBox));
     cinfo->scale_denom = 8;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : kPaintColorSpace;
@@ -177,12 +261,15 @@ Picture decode(DecodeBox box, void (*setSource)(j_decompress_ptr, void*), void* 
         cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
         cinfo.client_data = &state;
         cinfo.progress = &state.progress;
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
         setSource(&cinfo, source);
         decoded = runDecoder(&cinfo, &errors, box, &picture, &cmykRow);
     }
     jpeg_destroy_decompress(&cinfo);
     if (!decoded)
         throw GlanceError("JPEG error");
+    if (state.orientation > 1)
+        return turned(picture, state.orientation);
     return picture;
 }
 

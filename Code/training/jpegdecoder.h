@@ -52,7 +52,9 @@ inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;
 // Loads a JPEG file. Throws GlanceError with "Unable to open file "<path>"" when the file cannot
 // be opened or read, "Wrong image format" when it does not start with FF D8, and "JPEG error"
 // when the decoder rejects it. An empty file gives an empty picture; a file cut short decodes
-// with the missing part filled in.
+// with the missing part filled in. The picture comes out turned and mirrored as its EXIF
+// orientation says, the way picture viewers show it, and scaled to cover the box that way up;
+// a damaged EXIF block counts as none.
 Picture loadJpegFile(const std::string& path, DecodeBox box);
 
 // The same for bytes already in memory.
