@@ -273,6 +273,23 @@ TEST_F(Training, NewPictureDuringAFlashStopsTheCountdownAndDropsALateExpiry)
     EXPECT_EQ(training.view().visible, before.visible);
 }
 
+TEST_F(Training, EachStartSeedsTheDrawFromTheTickCount)
+{
+    // The standard MT19937 first gives 1791095845 for seed 1 and 1872583848 for seed 2, so the
+    // first draws of 300 are 126 and 131. Unseeded, every start would draw 245.
+    const struct {
+        std::uint32_t tick;
+        int first;
+    } starts[] = {{1, 126}, {2, 131}, {1, 126}};
+    for (const auto& start : starts) {
+        RecordingElements otherElements;
+        FlashTraining other(otherElements, Platform{[this] { return root.path(); }, [&start] { return start.tick; }});
+        other.FormCreate();
+        other.NewPicButtonClick();
+        EXPECT_EQ(other.library().PictureFile, random + "//" + std::to_string(start.first) + ".jpg") << "tick " << start.tick;
+    }
+}
+
 TEST_F(Training, APictureThatFailsToLoadEndsTheHandlerAfterThePathIsSet)
 {
     start();

@@ -59,6 +59,7 @@ TEST(JpegDecoder, LoadsEveryKindOfJpeg)
         {"grey progressive", JpegColour::Grey, true, false, 0x626262},
         {"cmyk", JpegColour::CmykInverted, false, false, kColour},
         {"cmyk progressive", JpegColour::CmykInverted, true, false, kColour},
+        {"cmyk without Adobe marker, inks as they are", JpegColour::CmykPlain, false, false, kColour},
     };
     TempFolder folder;
     for (const KindCase& c : cases) {

@@ -288,6 +288,9 @@ TEST_F(LibraryChoice, ADescriptionTooLongToShowIsCutAfterItsFirstMebibyte)
         {"one long line cut before a letter that would be split",
          std::string(kMaxDescriptionBytes - 1, 'a') + umlaut, kMaxDescriptionBytes + 1,
          std::string(kMaxDescriptionBytes - 1, 'a') + "\u2026"},
+        {"one long line cut before a 4-byte character that would be split",
+         std::string(kMaxDescriptionBytes - 3, 'a') + "\U0001F600", kMaxDescriptionBytes + 1,
+         std::string(kMaxDescriptionBytes - 3, 'a') + "\u2026"},
     };
     const std::string path = categories + "/Big-info.txt";
     for (const Case& c : cases) {

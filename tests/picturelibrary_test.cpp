@@ -72,6 +72,8 @@ TEST(ConvertCount, QuotesALineTooLongToBeACountByItsStart)
         // The cut at 255 bytes would split the letter that starts at byte 254: it goes whole.
         {std::string(254, 'a') + umlaut + "b", std::string(254, 'a')},
         {std::string(253, 'a') + umlaut + "b", std::string(253, 'a') + umlaut},
+        // A 4-byte character from byte 252 on: the cut at 255 falls on its last byte.
+        {std::string(252, 'a') + "\U0001F600b", std::string(252, 'a')},
     };
     for (const auto& [line, start] : cases) {
         try {

@@ -2,6 +2,7 @@
 // keeps, the library list's rules and the error dialog's text.
 #include "unit1.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,12 +265,35 @@ TEST_F(Window, TheCountdownFollowsTheTrainingRules)
     EXPECT_EQ(window->training().view().visible, before.visible);
 }
 
+TEST(PreciseCountdown, ExpiresItsLeadBeforeTheDeadline)
+{
+    // Judged by the order of the expiries, never by the clock, so a busy machine cannot fail it:
+    // 400 ms with a lead of 100 must come after a plain 250 ms and before a plain 350 ms.
+    const struct {
+        const char* name;
+        int milliseconds;
+        int lead;
+    } countdowns[] = {{"250 ms", 250, 0}, {"400 ms, 100 early", 400, 100}, {"350 ms", 350, 0}};
+    QObject parent;
+    std::vector<std::string> order;
+    for (const auto& c : countdowns) {
+        auto* countdown = new PreciseCountdown(&parent);
+        countdown->setLead(std::chrono::milliseconds(c.lead));
+        QObject::connect(countdown, &PreciseCountdown::expired, [&order, name = c.name] { order.push_back(name); });
+        countdown->start(c.milliseconds);
+    }
+    // The limit only ends a countdown that never expires.
+    ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() == 3; }, 60000));
+    EXPECT_EQ(order, (std::vector<std::string>{"250 ms", "400 ms, 100 early", "350 ms"}));
+}
+
 TEST_F(Window, TheLibraryListReportsOnlyAChangedEntry)
 {
     std::filesystem::create_directories(folder.path() + "/Categories/a-folder");
     writeFile(folder.path() + "/Categories/.hidden", std::string("x"));
     writeFile(folder.path() + "/Categories/zebra-info.txt", std::string("z"));
     writeFile(folder.path() + "/Categories/Apple-info.txt", std::string("a"));
+    writeFile(folder.path() + "/Categories/Mango-info.txt", std::string("m")); // after "link" only ignoring case
     std::filesystem::create_symlink("Apple-info.txt", folder.path() + "/Categories/link-info.txt");
     auto window = open();
     window->show();
@@ -277,7 +301,7 @@ TEST_F(Window, TheLibraryListReportsOnlyAChangedEntry)
 
     EXPECT_EQ(window->FileListBox1->entries(),
               (std::vector<std::string>{"01-Random-info.txt", "Apple-info.txt", "Broken-info.txt", "link-info.txt",
-                                        "zebra-info.txt"}));
+                                        "Mango-info.txt", "zebra-info.txt"}));
     EXPECT_TRUE(window->FileListBox1->selectedItems().isEmpty());
 
     clickEntry(*window, "Broken-info.txt");
