@@ -1,58 +1,104 @@
-// Loading a 24-megapixel photo: the program's scaled decode against libjpeg-turbo's own decode
-// of the same file at full size and at 1/8. (The program itself refuses to decode 24 megapixels
-// at full size: it never shows more than 480 x 360.)
+// Loading 24-megapixel photos: the program's scaled decode against libjpeg-turbo's own decode of
+// the same file, in this process and as `djpeg -scale 1/8`; and how soon the files made to keep
+// the decoder busy are refused. (The program itself refuses to decode 24 megapixels at full
+// size: it never shows more than 480 x 360.)
+//
+//   build/bench/glancework_bench [photo.jpg ...]    further photos are timed like the made ones
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include "glanceerror.h"
 #include "jpegdecoder.h"
 #include "jpegwriter.h"
 #include "viewstate.h"
 
+extern char** environ;
+
 namespace {
 
 using namespace glancework;
+using Bytes = std::vector<unsigned char>;
 
-// A 6000 x 4000 JPEG of about 9 MB, like a camera's, made once per run.
-const std::string& largePhoto()
+testing::TempFolder& folder()
 {
-    static testing::TempFolder folder;
-    static const std::string path = [] {
-        const std::string file = folder.path() + "/large.jpg";
-        testing::writeFile(file, testing::makeJpeg({.width = 6000, .height = 4000, .quality = 85}));
-        return file;
-    }();
-    return path;
+    static testing::TempFolder made;
+    return made;
 }
 
-void BM_ScaledDecode(benchmark::State& state)
+// Each photo is made once per run, when a benchmark first needs it: 6000 x 4000 pixels of about
+// 9 MB, like a camera's, baseline and progressive arithmetic-coded.
+const std::map<std::string, std::function<Bytes()>> kMadePhotos = {
+    {"baseline", [] { return testing::makeJpeg({.width = 6000, .height = 4000, .quality = 85}); }},
+    {"progressive_arithmetic_420",
+     [] { return testing::makeJpeg({.width = 6000, .height = 4000, .progressive = true, .arithmetic = true, .quality = 85}); }},
+    {"progressive_arithmetic_444",
+     [] {
+         return testing::makeJpeg({.width = 6000, .height = 4000, .progressive = true, .arithmetic = true,
+                                   .chroma = testing::Chroma::Sub444, .quality = 85});
+     }},
+};
+
+const std::string& madePhoto(const std::string& name)
 {
-    const std::string& path = largePhoto();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const Picture picture = loadJpegFile(path, DecodeBox{kLayerWidth, kLayerHeight});
-        bytes = picture.pixels.size() * sizeof(picture.pixels[0]);
-        benchmark::DoNotOptimize(picture.pixels.data());
+    static std::map<std::string, std::string> paths;
+    auto found = paths.find(name);
+    if (found == paths.end()) {
+        const std::string path = folder().path() + "/" + name + ".jpg";
+        testing::writeFile(path, kMadePhotos.at(name)());
+        found = paths.emplace(name, path).first;
     }
-    state.counters["picture_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    return found->second;
+}
+
+// The files that the decoder's work limits are there for, each refused with "JPEG error".
+Bytes hostileFile(const std::string& name)
+{
+    const Bytes progressive = testing::makeJpeg({.width = 64, .height = 48, .progressive = true});
+    const Bytes arithmetic = testing::makeJpeg({.width = 64, .height = 48, .progressive = true, .arithmetic = true});
+    if (name == "arithmetic_142_bytes_4120x26628")
+        return testing::readBytes(std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg");
+    if (name == "1000_scans_64x48")
+        return testing::withScansRepeated(progressive, 100);
+    if (name == "400_scans_forged_9000x9000")
+        return testing::withDeclaredSize(testing::withScansRepeated(progressive, 40), 9000, 9000);
+    return testing::withDeclaredSize(testing::withScansRepeated(arithmetic, 40), 9000, 9000);
+}
+
+void load(benchmark::State& state, std::function<std::string()> path)
+{
+    const std::string file = path();
+    std::string outcome;
+    for (auto _ : state) {
+        try {
+            const Picture picture = loadJpegFile(file, DecodeBox{kLayerWidth, kLayerHeight});
+            outcome = std::to_string(picture.width) + "x" + std::to_string(picture.height);
+            benchmark::DoNotOptimize(picture.pixels.data());
+        } catch (const GlanceError& error) {
+            outcome = "refused: " + error.message();
+        }
+    }
+    state.SetLabel(outcome);
 }
 
 // The reference: the plain libjpeg loop any program would write, at 1/denominator of the size.
-void BM_LibjpegTurboDecode(benchmark::State& state)
+void libjpegTurbo(benchmark::State& state, std::function<std::string()> path, unsigned denominator)
 {
-    const auto denominator = static_cast<unsigned>(state.range(0));
-    std::size_t bytes = 0;
-    const std::string& path = largePhoto();
+    const std::string file = path();
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::FILE* input = std::fopen(file.c_str(), "rb");
         jpeg_decompress_struct cinfo{};
         jpeg_error_mgr errors{};
         cinfo.err = jpeg_std_error(&errors);
         jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
+        jpeg_stdio_src(&cinfo, input);
         jpeg_read_header(&cinfo, TRUE);
         cinfo.scale_num = 1;
         cinfo.scale_denom = denominator;
@@ -65,16 +111,69 @@ void BM_LibjpegTurboDecode(benchmark::State& state)
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        bytes = pixels.size();
+        std::fclose(input);
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.counters["picture_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_ScaledDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegTurboDecode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+// libjpeg-turbo's own program, as a user would run it; the time includes starting it.
+void djpeg(benchmark::State& state, std::function<std::string()> path)
+{
+    std::string file = path();
+    std::string program = "djpeg", scaleOption = "-scale", scale = "1/8", outputOption = "-outfile", output = "/dev/null";
+    char* const argv[] = {program.data(), scaleOption.data(), scale.data(), outputOption.data(), output.data(), file.data(),
+                          nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (::posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0 || ::waitpid(child, &status, 0) != child ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("djpeg failed; it comes with libjpeg-turbo-progs (scripts/setup.sh installs it)");
+            return;
+        }
+    }
+}
+
+void refusal(benchmark::State& state, const std::string& name)
+{
+    const Bytes bytes = hostileFile(name);
+    std::string outcome;
+    for (auto _ : state) {
+        try {
+            const Picture picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{kLayerWidth, kLayerHeight});
+            outcome = "loaded " + std::to_string(picture.width) + "x" + std::to_string(picture.height);
+        } catch (const GlanceError& error) {
+            outcome = error.message();
+        }
+    }
+    state.SetLabel(outcome + ", " + std::to_string(bytes.size()) + " bytes");
+}
+
+void registerPhoto(const std::string& name, std::function<std::string()> path, bool fullSize)
+{
+    benchmark::RegisterBenchmark(("Load/" + name).c_str(), load, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LibjpegTurbo_1_8/" + name).c_str(), libjpegTurbo, path, 8u)
+        ->Unit(benchmark::kMillisecond);
+    if (fullSize)
+        benchmark::RegisterBenchmark(("LibjpegTurbo_full/" + name).c_str(), libjpegTurbo, path, 1u)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Djpeg_1_8/" + name).c_str(), djpeg, path)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    for (const auto& [name, make] : kMadePhotos)
+        registerPhoto(name, [name = name] { return madePhoto(name); }, name == "baseline");
+    for (int i = 1; i < argc; ++i)
+        registerPhoto(argv[i], [path = std::string(argv[i])] { return path; }, false);
+    for (const char* name : {"arithmetic_142_bytes_4120x26628", "1000_scans_64x48", "400_scans_forged_9000x9000",
+                             "400_scans_forged_9000x9000_arithmetic"})
+        benchmark::RegisterBenchmark((std::string("Refusal/") + name).c_str(), refusal, std::string(name))
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev zlib1g-dev libsqlite3-dev
   qt6-base-dev libgl-dev
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts' CMake package needs Qt OpenGL's, which Debian leaves out
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
   fonts-liberation
   "$@"
