@@ -19,15 +19,6 @@ Bytes bodyOf(const Bytes& segment)
     return Bytes(segment.begin() + 4, segment.end());
 }
 
-// The segment with a field of `bytes` bytes at `offset` set to `value`, in the block's byte order.
-Bytes withField(Bytes segment, std::size_t offset, std::uint32_t value, int bytes)
-{
-    const bool little = segment[kExifOffsets.byteOrder] == 'I';
-    for (int i = 0; i < bytes; ++i)
-        segment[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * (little ? i : bytes - 1 - i)));
-    return segment;
-}
-
 struct TagCase {
     const char* name;
     Bytes body;
@@ -45,19 +36,19 @@ TEST(ExifOrientation, ReadsTheTagInEitherByteOrderAndTakesDamageForNone)
         {"little-endian 8", bodyOf(little), 8},
         {"little-endian 1", bodyOf(exifSegment(1, true)), 1},
         {"a loop back to the first directory is never followed",
-         bodyOf(withField(big, kExifOffsets.nextDirectory, 8, 4)), 6},
+         bodyOf(withExifField(big, kExifOffsets.nextDirectory, 8, 4)), 6},
         {"no body", {}, 0},
         {"XMP, not EXIF", Bytes(xmp.begin(), xmp.end()), 0},
         {"only the EXIF header", Bytes(big.begin() + 4, big.begin() + 10), 0},
         {"cut inside the entry", cutInsideTheEntry, 0},
-        {"neither byte order", bodyOf(withField(big, kExifOffsets.byteOrder, 0x494D, 2)), 0},
-        {"not 42", bodyOf(withField(big, kExifOffsets.magic, 43, 2)), 0},
-        {"directory past the end", bodyOf(withField(big, kExifOffsets.directory, 0xFFFFFFF0, 4)), 0},
-        {"directory at the last byte", bodyOf(withField(big, kExifOffsets.directory, 25, 4)), 0},
-        {"more entries than the block holds", bodyOf(withField(little, kExifOffsets.entryCount, 0xFFFF, 2)), 0},
-        {"no Orientation", bodyOf(withField(big, kExifOffsets.tag, 0x0110, 2)), 0},
-        {"a LONG", bodyOf(withField(big, kExifOffsets.type, 4, 2)), 0},
-        {"two values", bodyOf(withField(big, kExifOffsets.count, 2, 4)), 0},
+        {"neither byte order", bodyOf(withExifField(big, kExifOffsets.byteOrder, 0x494D, 2)), 0},
+        {"not 42", bodyOf(withExifField(big, kExifOffsets.magic, 43, 2)), 0},
+        {"directory past the end", bodyOf(withExifField(big, kExifOffsets.directory, 0xFFFFFFF0, 4)), 0},
+        {"directory at the last byte", bodyOf(withExifField(big, kExifOffsets.directory, 25, 4)), 0},
+        {"more entries than the block holds", bodyOf(withExifField(little, kExifOffsets.entryCount, 0xFFFF, 2)), 0},
+        {"no Orientation", bodyOf(withExifField(big, kExifOffsets.tag, 0x0110, 2)), 0},
+        {"a LONG", bodyOf(withExifField(big, kExifOffsets.type, 4, 2)), 0},
+        {"two values", bodyOf(withExifField(big, kExifOffsets.count, 2, 4)), 0},
         {"0", bodyOf(exifSegment(0, false)), 0},
         {"9", bodyOf(exifSegment(9, true)), 0},
     };

@@ -42,6 +42,19 @@ std::vector<Bytes> jpegSeeds()
     seeds.push_back(withFrameBytes(progressive, 0, {0xFF, 0xDC, 0xFF, 0xDC}));
     seeds.push_back(withFrameBytes(small, -1, {12}));                // 12-bit samples
     seeds.push_back({0xFF, 0xD8});
+
+    // EXIF orientations, sound and damaged.
+    const Bytes quarters = makeJpeg({.width = 24, .height = 16, .quarters = true});
+    const Bytes six = exifSegment(6, false);
+    seeds.push_back(withSegment(quarters, six, 0xDB));
+    seeds.push_back(withSegment(progressive, exifSegment(8, true)));
+    Bytes cut(six.begin(), six.begin() + static_cast<std::ptrdiff_t>(kExifOffsets.value));
+    cut[3] = static_cast<unsigned char>(cut.size() - 2);
+    for (const Bytes& damaged :
+         {cut, withExifField(six, kExifOffsets.directory, 0xFFFFFFF0, 4), withExifField(six, kExifOffsets.entryCount, 0xFFFF, 2),
+          withExifField(six, kExifOffsets.type, 4, 2), withExifField(six, kExifOffsets.nextDirectory, 8, 4),
+          withExifField(six, kExifOffsets.byteOrder, 0x494D, 2), Bytes{0xFF, 0xE1, 0x00, 0x02}})
+        seeds.push_back(withSegment(quarters, damaged, 0xDB));
     return seeds;
 }
 

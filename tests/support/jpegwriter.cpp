@@ -177,6 +177,15 @@ std::vector<unsigned char> exifSegment(int orientation, bool littleEndian)
     return segment;
 }
 
+std::vector<unsigned char> withExifField(std::vector<unsigned char> segment, std::size_t offset, std::uint32_t value,
+                                         int bytes)
+{
+    const bool little = segment.at(kExifOffsets.byteOrder) == 'I';
+    for (int i = 0; i < bytes; ++i)
+        segment.at(offset + static_cast<std::size_t>(i)) = static_cast<unsigned char>(value >> (8 * (little ? i : bytes - 1 - i)));
+    return segment;
+}
+
 std::vector<unsigned char> withSegment(const std::vector<unsigned char>& jpeg, const std::vector<unsigned char>& segment,
                                        unsigned char beforeMarker)
 {

@@ -51,6 +51,9 @@ struct ExifOffsets {
                 value = 28, nextDirectory = 32;
 };
 inline constexpr ExifOffsets kExifOffsets;
+// The segment with the field of `bytes` bytes at `offset` set to `value` in its byte order.
+std::vector<unsigned char> withExifField(std::vector<unsigned char> segment, std::size_t offset, std::uint32_t value,
+                                         int bytes);
 
 // The file with a marker segment put before its first marker of the given kind, or right after
 // the start-of-image marker for 0.
