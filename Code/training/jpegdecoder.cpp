@@ -108,8 +108,8 @@ bool readBytes(j_decompress_ptr cinfo, unsigned char* into, std::size_t count)
     return true;
 }
 
-// Reads each APP1 segment before the image data for its EXIF orientation; the first one given
-// counts. libjpeg would otherwise skip these segments.
+// Reads the APP1 segments before the image data for an EXIF orientation; the first segment that
+// gives one counts. libjpeg would otherwise skip them.
 extern "C" boolean readApp1(j_decompress_ptr cinfo)
 {
     unsigned char lengthField[2];
