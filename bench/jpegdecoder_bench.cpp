@@ -5,6 +5,7 @@
 //
 //   build/bench/glancework_bench [photo.jpg ...]    further photos are timed like the made ones
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -85,7 +86,9 @@ void load(benchmark::State& state, std::function<std::string()> path)
             outcome = "refused: " + error.message();
         }
     }
-    state.SetLabel(outcome);
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, ", %.1f MB", static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+    state.SetLabel(outcome + megabytes);
 }
 
 // The reference: the plain libjpeg loop any program would write, at 1/denominator of the size.
