@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the window-free test suite, the long random run among it, under valgrind's memcheck; fails
-# on any memory error or leak. Not part of scripts/test.sh: it takes about half a minute.
+# on any memory error or leak. Not part of scripts/test.sh: it takes about a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh valgrind

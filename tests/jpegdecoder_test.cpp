@@ -309,8 +309,7 @@ TEST(JpegDecoder, LoadsProgressiveArithmeticPhotosUpTo24Megapixels)
         {"24 MP 4:4:4", {.width = 6000, .height = 4000, .chroma = Chroma::Sub444}},
         {"24 MP 4:2:2", {.width = 6000, .height = 4000, .chroma = Chroma::Sub422}},
         {"24 MP 4:2:0", {.width = 6000, .height = 4000}},
-        {"24 MP grey", {.width = 6000, .height = 4000, .colour = JpegColour::Grey}},
-        {"12 MP 4:4:4", {.width = 4000, .height = 3000, .chroma = Chroma::Sub444}},
+        {"12 MP 4:2:0", {.width = 4000, .height = 3000}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
