@@ -24,9 +24,12 @@ void PictureLayer::updateOpacity()
 
 void PictureLayer::setPicture(const std::shared_ptr<const glancework::Picture>& picture)
 {
+    // The layer's box in device pixels: on a high-density screen the picture keeps its detail.
+    const qreal scale = devicePixelRatioF();
+    const QSize deviceSize(qRound(width() * scale), qRound(height() * scale));
     if (!picture || picture->isEmpty()) {
         image_ = QImage();
-    } else if (QSize(picture->width, picture->height) == size()) {
+    } else if (QSize(picture->width, picture->height) == deviceSize) {
         // Already the layer's size (the decoder aims at it): paint straight from the decoded
         // pixels, which the image keeps alive.
         image_ = QImage(
@@ -37,8 +40,9 @@ void PictureLayer::setPicture(const std::shared_ptr<const glancework::Picture>& 
     } else {
         const QImage wrapped(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
                              picture->width * 4, QImage::Format_RGB32);
-        image_ = wrapped.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image_ = wrapped.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    image_.setDevicePixelRatio(scale);
     updateOpacity();
 }
 

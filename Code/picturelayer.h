@@ -17,8 +17,9 @@ class PictureLayer : public QWidget {
 public:
     explicit PictureLayer(QWidget* parent);
 
-    // Converts and stretches the picture to the layer's size now, so that painting it during a
-    // flash is a plain copy. An empty picture leaves the layer showing nothing.
+    // Converts and stretches the picture to the layer's size in device pixels now, so that
+    // painting it during a flash is a plain copy. An empty picture leaves the layer showing
+    // nothing.
     void setPicture(const std::shared_ptr<const glancework::Picture>& picture);
     const QImage& image() const { return image_; }
 

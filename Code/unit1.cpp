@@ -508,6 +508,11 @@ void TGlancework::stopCountdown()
     Timer1->stop();
 }
 
+double TGlancework::screenScale() const
+{
+    return devicePixelRatioF();
+}
+
 PictureLayer* TGlancework::layer(Element element) const
 {
     switch (element) {

@@ -109,6 +109,7 @@ private:
     void setListFolder(const std::string& folder) override;
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
+    double screenScale() const override;
 
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;

@@ -56,6 +56,9 @@ public:
     // calling FlashTraining::countdownExpired() from its event loop.
     virtual void startCountdown(int milliseconds) = 0;
     virtual void stopCountdown() = 0;
+    // Device pixels per layout pixel on the window's screen: pictures are decoded for the layers'
+    // size in device pixels, so a high-density screen shows their detail.
+    virtual double screenScale() const { return 1.0; }
 };
 
 } // namespace glancework

@@ -1,6 +1,7 @@
 #include "flashtraining.h"
 
 #include <cerrno>
+#include <cmath>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -184,7 +185,10 @@ void FlashTraining::setFlashCaption(const char* caption)
 
 void FlashTraining::showPictureFile(Element layer, const std::string& path)
 {
-    auto picture = std::make_shared<const Picture>(loadJpegFile(path, DecodeBox{kLayerWidth, kLayerHeight}));
+    const double scale = elements_.screenScale();
+    const DecodeBox box{static_cast<int>(std::lround(kLayerWidth * scale)),
+                        static_cast<int>(std::lround(kLayerHeight * scale))};
+    auto picture = std::make_shared<const Picture>(loadJpegFile(path, box));
     LayerState& state = view_.layer(layer);
     state.picture = picture;
     state.file = path;
