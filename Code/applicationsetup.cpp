@@ -4,9 +4,10 @@
 #include <QFont>
 #include <QIcon>
 
+#include "unit1.h"
+
 void prepareEnvironment()
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Qt's own event dispatcher waits for timers with nanosecond timeouts; the GLib one it uses
     // by default rounds every wait up to whole milliseconds.
     qputenv("QT_NO_GLIB", "1");
@@ -21,4 +22,18 @@ void applyApplicationLook()
     standard.setPixelSize(12);
     QApplication::setFont(standard);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/glancework-icon.png")));
+    // A Wayland compositor matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GLANCEWORK_APP_ID));
+}
+
+int runWindow(int& argc, char** argv)
+{
+    prepareEnvironment();
+    QApplication application(argc, argv);
+    applyApplicationLook();
+
+    TGlancework window;
+    window.show();
+    QApplication::exec();
+    return 0;
 }

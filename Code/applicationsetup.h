@@ -1,9 +1,11 @@
 // What the program sets up around its QApplication, shared by the entry and the window tests.
 #pragma once
 
-// Before the QApplication exists: the layout is in pixels at a device pixel ratio of 1, so the
-// program does not scale itself for high-density displays.
+// Before the QApplication exists: the environment Qt reads at its start.
 void prepareEnvironment();
 
-// After it exists: the default font and the icon.
+// After it exists: the default font, the icon and the desktop entry it belongs to.
 void applyApplicationLook();
+
+// Runs the program's window until it closes; the process's exit code.
+int runWindow(int& argc, char** argv);

@@ -1,0 +1,33 @@
+// glancework, the installed program: it works in the user's data folder, whose Categories/ shows
+// the user's own libraries beside the shipped ones, then runs the same window as Blinkframe.
+// `--export-journal FILE` writes the practice journal as CSV instead, without a window.
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "applicationsetup.h"
+#include "journalexport.h"
+#include "shippedlibraries.h"
+#include "userdatafolder.h"
+
+int main(int argc, char* argv[])
+{
+    using namespace glancework;
+    // Before any QApplication: an export needs no display.
+    if (const auto exitCode = exportJournalIfAsked(argc, argv, std::cout, std::cerr))
+        return *exitCode;
+    const std::string shipped = dataFolderBeside(ownExecutable(), GLANCEWORK_DATA_FROM_PROGRAMS) + "/Categories";
+    if (::access(shipped.c_str(), R_OK | X_OK) != 0)
+        std::cerr << "glancework: no shipped libraries at \"" << shipped << "\"\n";
+    const std::string userFolder = userDataFolder();
+    if (userFolder.empty()) {
+        std::cerr << "glancework: no home folder for your own libraries; working in the current folder\n";
+    } else {
+        for (const std::string& problem : linkShippedLibraries(userFolder, shipped))
+            std::cerr << "glancework: " << problem << "\n";
+        if (::chdir(userFolder.c_str()) != 0)
+            std::cerr << "glancework: cannot work in \"" << userFolder << "\"; working in the current folder\n";
+    }
+    return runWindow(argc, argv);
+}
