@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
   fonts-liberation
+  qt6-wayland weston
+  dpkg-dev file lintian desktop-file-utils appstream
   "$@"
 )
 
