@@ -76,6 +76,35 @@ TEST_F(EndToEnd, AWholeTrainingCycleOnScreen)
     EXPECT_EQ(program->waitForExit(10s), 0);
 }
 
+TEST_F(EndToEnd, AtScaleTwoThePictureShowsAtDeviceResolution)
+{
+    makeLibraries();
+    // Twice the picture box in each direction: on a screen of twice the density every column
+    // of the photo has a screen column of its own.
+    const auto stripes = makeJpeg({.width = 960, .height = 720, .quality = 100, .pixelStripes = true});
+    for (int number = 1; number <= 300; ++number)
+        writeFile(folder.path() + "/Categories/01-Random/" + std::to_string(number) + ".jpg", stripes);
+    Program program(BLINKFRAME_PATH, folder.path(), screen.name(), {"QT_SCALE_FACTOR=2"});
+    const unsigned long window = x.waitForWindow("Glancework", 20s);
+    ASSERT_NE(window, 0u);
+    const Point origin = x.clientOrigin(window);
+    const Point box = at(origin, kPictureBox, 2);
+    ASSERT_TRUE(x.waitForColour(box, kCover, 5s)) << std::hex << x.pixel(box);
+
+    x.click(at(origin, kNewPicture, 2));
+    chooseSpan(x, origin, 0, 2); // "Full time": the picture stays
+    ASSERT_TRUE(x.waitForColour(box, 0x000000, 5s, nullptr, 60) || x.waitForColour(box, 0xFFFFFF, 1s, nullptr, 60))
+        << std::hex << x.pixel(box);
+    for (int dx = 0; dx < 16; ++dx) {
+        const std::uint32_t left = x.pixel({box.x + dx, box.y}), right = x.pixel({box.x + dx + 1, box.y});
+        EXPECT_FALSE(coloursNear(left, right, 128)) << "columns " << dx << " and " << dx + 1 << " look alike: " << std::hex
+                                                    << left << " " << right;
+    }
+
+    x.click(at(origin, kExit, 2));
+    EXPECT_EQ(program.waitForExit(10s), 0);
+}
+
 TEST_F(EndToEnd, ExitDuringAFlashEndsWithZero)
 {
     makeLibraries();

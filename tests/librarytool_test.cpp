@@ -38,9 +38,10 @@ std::string quoted(const std::string& arg)
     return result + "'";
 }
 
-ToolRun runTool(const std::vector<std::string>& args)
+// environment: assignments put before the command, such as XDG_DATA_HOME=/tmp/x.
+ToolRun runTool(const std::vector<std::string>& args, const std::string& environment = "")
 {
-    std::string command = quoted(GLANCEWORK_LIBRARY_TOOL);
+    std::string command = environment + " " + quoted(GLANCEWORK_LIBRARY_TOOL);
     for (const std::string& arg : args)
         command += " " + quoted(arg);
     command += " 2>&1";
@@ -140,6 +141,19 @@ TEST_F(LibraryTool, MakesALibraryTheProgramChoosesDrawsFromAndDecodes)
     EXPECT_GT(meanChannel(turned, 20, 220, 40, 8), meanChannel(turned, 580, 220, 40, 8) + 80)
         << "the EXIF orientation was not applied";
     EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
+}
+
+TEST_F(LibraryTool, ABareNameMakesTheLibraryAmongTheUsersOwnAndSaysWhere)
+{
+    writeFile(photos + "/only.jpg", makeJpeg({.width = 800, .height = 600}));
+    const std::string data = root.path() + "/data";
+    const ToolRun run = runTool({"make", photos, "07-Holiday", "--description", "new"}, "XDG_DATA_HOME=" + quoted(data));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string library = data + "/glancework/Categories/07-Holiday";
+    EXPECT_NE(run.output.find("Made \"" + library + "\""), std::string::npos) << run.output;
+    EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
+    EXPECT_EQ(readDescription(library + "-info.txt"), "new\n");
+    EXPECT_FALSE(fs::exists(categories + "/07-Holiday"));
 }
 
 TEST_F(LibraryTool, ScenesComeOutTheSameForTheSameSeedWithBothCards)

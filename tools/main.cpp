@@ -1,5 +1,6 @@
 // glancework-library: makes Glancework picture libraries from folders of photos.
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 
 #include "commands.h"
+#include "shippedlibraries.h"
+#include "userdatafolder.h"
 
 using namespace glancework::librarytool;
 
@@ -21,11 +24,14 @@ const char kHelp[] = R"(Usage:
   glancework-library scenes OBJECTS BACKGROUNDS LIBRARY DESCRIPTION [options]
   glancework-library --help
 
-Makes a Glancework picture library: the folder LIBRARY, normally inside the
-Categories folder beside the program (for example Categories/07-Holiday), holding
-the pictures 1.jpg ... N.jpg and Category.ini with N, and beside it the
-description file LIBRARY-info.txt that the program lists (07-Holiday-info.txt).
-Start the name with a number so that the list shows libraries in your order.
+Makes a Glancework picture library: the folder LIBRARY holding the pictures
+1.jpg ... N.jpg and Category.ini with N, and beside it the description file
+LIBRARY-info.txt that the program lists (07-Holiday-info.txt). A bare name such
+as 07-Holiday makes the library among your own, in
+$XDG_DATA_HOME/glancework/Categories (~/.local/share/glancework/Categories),
+where the installed glancework lists it; a path such as Categories/07-Holiday
+makes it there. Start the name with a number so that the list shows libraries
+in your order.
 
 DESCRIPTION is one of
   --description TEXT        the text shown when a user chooses the library:
@@ -76,7 +82,7 @@ everything as it was. It exits with 0 when the library is made, 1 when it could
 not be made and 2 when the command line is wrong.
 
 Example:
-  glancework-library make ~/Pictures/Holiday Categories/07-Holiday \
+  glancework-library make ~/Pictures/Holiday 07-Holiday \
       --description "Our holiday. Look for who is where, and what they wear."
 )";
 
@@ -180,6 +186,19 @@ CommonOptions commonOptions(const Arguments& arguments, ModeOption&& modeOption)
     return common;
 }
 
+// A bare name is a library among the user's own, where the installed program lists it.
+std::string libraryFolder(const std::string& given)
+{
+    if (given.find('/') != std::string::npos || given == "." || given == "..")
+        return given;
+    const std::string folder = glancework::userLibrariesFolder();
+    if (folder.empty())
+        throw ToolError("no home folder to keep your libraries in; give a path such as Categories/" + given);
+    if (const int error = glancework::makeFolders(folder); error != 0)
+        throw ToolError("cannot make the folder \"" + folder + "\": " + std::strerror(error));
+    return folder + "/" + given;
+}
+
 void requirePositional(const Arguments& arguments, std::size_t count, const char* names)
 {
     if (arguments.positional.size() != count)
@@ -200,7 +219,7 @@ void run(const std::string& mode, const Arguments& arguments)
         });
         requirePositional(arguments, 2, "PHOTOS and LIBRARY");
         options.photos = arguments.positional[0];
-        options.common.library = arguments.positional[1];
+        options.common.library = libraryFolder(arguments.positional[1]);
         makeLibrary(options, std::cout, std::cerr);
     } else if (mode == "scenes") {
         SceneOptions options;
@@ -223,7 +242,7 @@ void run(const std::string& mode, const Arguments& arguments)
         requirePositional(arguments, 3, "OBJECTS, BACKGROUNDS and LIBRARY");
         options.objects = arguments.positional[0];
         options.backgrounds = arguments.positional[1];
-        options.common.library = arguments.positional[2];
+        options.common.library = libraryFolder(arguments.positional[2]);
         makeScenes(options, std::cout, std::cerr);
     } else {
         throw UsageError("unknown mode \"" + mode + "\"; the modes are make and scenes");

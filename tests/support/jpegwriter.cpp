@@ -20,7 +20,9 @@ void fillRow(const JpegSpec& spec, int y, std::vector<unsigned char>& row)
 {
     for (int x = 0; x < spec.width; ++x) {
         unsigned r, g, b;
-        if (spec.quarters) {
+        if (spec.pixelStripes) {
+            r = g = b = x % 2 ? 255 : 0;
+        } else if (spec.quarters) {
             const std::uint32_t colour = kQuarterColours[(y >= spec.height / 2 ? 2 : 0) + (x >= spec.width / 2 ? 1 : 0)];
             r = colour >> 16;
             g = (colour >> 8) & 0xFF;

@@ -31,6 +31,8 @@ struct JpegSpec {
     std::int64_t solid = -1;
     // Each quarter of the picture in its own colour of kQuarterColours.
     bool quarters = false;
+    // Black and white columns one pixel wide, when set: detail that only a full-size decode keeps.
+    bool pixelStripes = false;
 };
 
 std::vector<unsigned char> makeJpeg(const JpegSpec& spec);

@@ -65,7 +65,8 @@ void useHomeIn(const std::string& folder)
     ::setenv("XDG_DATA_HOME", (folder + "/home/.local/share").c_str(), 1);
 }
 
-Program::Program(const std::string& path, const std::string& folder, const std::string& display)
+Program::Program(const std::string& path, const std::string& folder, const std::string& display,
+                 const std::vector<std::string>& environment)
 {
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -75,6 +76,13 @@ Program::Program(const std::string& path, const std::string& folder, const std::
         ::setenv("DISPLAY", display.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");
+        for (const std::string& variable : environment) {
+            const auto equals = variable.find('=');
+            if (equals == std::string::npos)
+                ::unsetenv(variable.c_str());
+            else
+                ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -286,9 +294,9 @@ void window::makeSolidColourLibrary(const std::string& folder, int width, int he
         writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
 }
 
-void window::chooseSpan(XClient& x, Point origin, int index)
+void window::chooseSpan(XClient& x, Point origin, int index, int scale)
 {
-    x.click(at(origin, kTimespan));
+    x.click(at(origin, kTimespan, scale));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     x.key("Home");
     for (int i = 0; i < index; ++i)

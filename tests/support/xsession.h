@@ -32,10 +32,12 @@ private:
 void useHomeIn(const std::string& folder);
 
 // A child process: started in a folder with DISPLAY set and its home there too (useHomeIn),
-// killed if still running at the end.
+// killed if still running at the end. environment: "NAME=value" sets a variable for it after
+// that, a bare "NAME" removes one.
 class Program {
 public:
-    Program(const std::string& path, const std::string& folder, const std::string& display);
+    Program(const std::string& path, const std::string& folder, const std::string& display,
+            const std::vector<std::string>& environment = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -107,9 +109,10 @@ constexpr Point kFlash{618, 470};
 constexpr Point kJudge{616, 503};
 constexpr Point kExit{616, 556};
 
-inline Point at(Point origin, Point inClient)
+// scale: device pixels per layout pixel, as QT_SCALE_FACTOR sets it.
+inline Point at(Point origin, Point inClient, int scale = 1)
 {
-    return {origin.x + inClient.x, origin.y + inClient.y};
+    return {origin.x + scale * inClient.x, origin.y + scale * inClient.y};
 }
 
 // A default library in folder/Categories/01-Random: cover, card and 300 pictures in the solid
@@ -117,7 +120,7 @@ inline Point at(Point origin, Point inClient)
 void makeSolidColourLibrary(const std::string& folder, int width, int height);
 
 // Opens the time span list and chooses the item with this index by keyboard.
-void chooseSpan(XClient& x, Point origin, int index);
+void chooseSpan(XClient& x, Point origin, int index, int scale = 1);
 
 } // namespace window
 

@@ -1,0 +1,139 @@
+// The program on Wayland: a headless Weston of its own, the window started through the same entry
+// as the program's, shown natively (no XWayland) and closed.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "applicationsetup.h"
+#include "jpegwriter.h"
+#include "xsession.h"
+
+using namespace glancework::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the check in the running application saw.
+struct Seen {
+    bool exposed = false;
+    std::string platform;
+    int polls = 0;
+};
+Seen seen;
+
+// Runs in the application's event loop: once the window is on the compositor's screen, closes it
+// as its close box would; gives up after 20 seconds.
+void closeOnceShown()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->title() == QStringLiteral("Glancework") && window->isExposed())
+            seen.exposed = true;
+    }
+    seen.platform = QGuiApplication::platformName().toStdString();
+    if (seen.exposed || ++seen.polls > 400) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+        return;
+    }
+    QTimer::singleShot(50, qApp, closeOnceShown);
+}
+
+void watchTheWindow()
+{
+    QTimer::singleShot(50, qApp, closeOnceShown);
+}
+
+class Weston {
+public:
+    Weston()
+    {
+        ::chmod(runtime_.path().c_str(), 0700);
+        socket_ = "glancework-test-" + std::to_string(::getpid());
+        const std::string log = runtime_.path() + "/weston.log";
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+            const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(output, 1);
+            ::dup2(output, 2);
+            const std::string socketOption = "--socket=" + socket_;
+            ::execlp("weston", "weston", "--backend=headless-backend.so", socketOption.c_str(), "--idle-time=0",
+                     "--no-config", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        struct stat info {};
+        while (::stat((runtime_.path() + "/" + socket_).c_str(), &info) != 0) {
+            int status = 0;
+            if (::waitpid(server_, &status, WNOHANG) == server_ || std::chrono::steady_clock::now() > end) {
+                server_ = -1;
+                std::ifstream text(log);
+                problem_ = std::string(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+                if (problem_.empty())
+                    problem_ = "weston did not start (is the weston package installed?)";
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~Weston()
+    {
+        if (server_ > 0) {
+            ::kill(server_, SIGTERM);
+            ::waitpid(server_, nullptr, 0);
+        }
+    }
+    bool running() const { return server_ > 0; }
+    const std::string& problem() const { return problem_; }
+    const std::string& runtime() const { return runtime_.path(); }
+    const std::string& socket() const { return socket_; }
+
+private:
+    TempFolder runtime_;
+    std::string socket_;
+    pid_t server_ = -1;
+    std::string problem_;
+};
+
+TEST(Wayland, TheWindowShowsNativelyAndTheProgramEndsWithZeroWhenItIsClosed)
+{
+    Weston weston;
+    if (!weston.running())
+        GTEST_SKIP() << "Weston cannot start here, so there is no Wayland to test on:\n" << weston.problem();
+
+    TempFolder folder;
+    window::makeSolidColourLibrary(folder.path(), 64, 48);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    ::setenv("HOME", folder.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder.path() + "/data").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", weston.runtime().c_str(), 1);
+    ::setenv("WAYLAND_DISPLAY", weston.socket().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+    ::unsetenv("DISPLAY");
+
+    qAddPreRoutine(watchTheWindow);
+    char name[] = "Blinkframe";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    EXPECT_EQ(runWindow(argc, argv), 0);
+    EXPECT_EQ(seen.platform, "wayland");
+    EXPECT_TRUE(seen.exposed) << "the window never reached the compositor's screen";
+}
+
+} // namespace
