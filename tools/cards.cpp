@@ -9,6 +9,9 @@
 #include "pictureio.h"
 
 namespace glancework::librarytool {
+
+using namespace librarymaking;
+
 namespace {
 
 // Loaded from the file rather than looked up by family, so the card comes out the same on
@@ -24,7 +27,7 @@ QString cardFontFamily()
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             return QFontDatabase::applicationFontFamilies(id).constFirst();
     }
-    throw ToolError("no font for the describe card: install the Debian package fonts-liberation or fonts-dejavu-core");
+    throw MakingError("no font for the describe card: install the Debian package fonts-liberation or fonts-dejavu-core");
 }
 
 QFont cardFont(const QString& family, int pixelSize)

@@ -10,7 +10,7 @@ namespace glancework::librarytool {
 QImage drawBlankCover();
 
 // A large prompt to describe and sketch what was just seen. Needs a QGuiApplication for its
-// fonts; throws ToolError when neither the Liberation nor the DejaVu fonts are installed.
+// fonts; throws MakingError when neither the Liberation nor the DejaVu fonts are installed.
 QImage drawDescribeCard();
 
 } // namespace glancework::librarytool

@@ -1,78 +1,33 @@
 #include "commands.h"
 
-#include <algorithm>
 #include <vector>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <QByteArray>
-#include <QImageReader>
-
 #include "cards.h"
+#include "librarymaker.h"
 #include "librarywriter.h"
 #include "scenecomposer.h"
 
 namespace glancework::librarytool {
+
+using namespace librarymaking;
+
 namespace {
-
-enum class Entry { File, Folder };
-
-void requireFolder(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        throw ToolError("no folder \"" + path + "\"");
-    if (!S_ISDIR(info.st_mode))
-        throw ToolError("\"" + path + "\" is not a folder");
-}
-
-// The paths of the files or folders directly in a folder, sorted, hidden ones left out.
-std::vector<std::string> listFolder(const std::string& folder, Entry wanted)
-{
-    requireFolder(folder);
-    std::vector<std::string> paths;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        throw ToolError("cannot read the folder \"" + folder + "\"");
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0)
-            continue;
-        if ((wanted == Entry::File && S_ISREG(info.st_mode)) || (wanted == Entry::Folder && S_ISDIR(info.st_mode)))
-            paths.push_back(path);
-    }
-    ::closedir(dir);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string readableFormats()
-{
-    std::string names = "JPEG";
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const std::string name = format.toUpper().toStdString();
-        if (name != "JPEG" && name != "JPG" && names.find(name) == std::string::npos)
-            names += ", " + name;
-    }
-    return names;
-}
 
 void warnSkipped(std::ostream& warnings, const std::string& path, const std::string& reason)
 {
     warnings << "glancework-library: warning: skipping \"" << path << "\": " << reason << "\n";
 }
 
-void finish(LibraryWriter& writer, const CommonOptions& options, std::ostream& out)
+void addCards(LibraryWriter& writer, const CommonOptions& options)
 {
     if (options.cards) {
         writer.addNamed("00.jpg", drawBlankCover());
         writer.addNamed("0.jpg", drawDescribeCard());
     }
-    writer.commit(options.description);
+}
+
+void reportMade(const LibraryWriter& writer, std::ostream& out)
+{
     const std::string entry = writer.descriptionFile().substr(writer.descriptionFile().rfind('/') + 1);
     out << "Made \"" << writer.folder() << "\" with " << writer.count() << " pictures; the program lists it as \""
         << entry << "\".\n";
@@ -101,7 +56,7 @@ std::vector<CutOut> loadObjects(const std::string& folder, std::ostream& warning
         }
     }
     if (objects.empty())
-        throw ToolError("no object pictures in \"" + folder + "\"");
+        throw MakingError("no object pictures in \"" + folder + "\"");
     return objects;
 }
 
@@ -116,7 +71,7 @@ std::vector<QImage> loadBackgrounds(const std::string& folder, std::ostream& war
         }
     }
     if (backgrounds.empty())
-        throw ToolError("no background pictures in \"" + folder + "\"");
+        throw MakingError("no background pictures in \"" + folder + "\"");
     return backgrounds;
 }
 
@@ -124,18 +79,15 @@ std::vector<QImage> loadBackgrounds(const std::string& folder, std::ostream& war
 
 void makeLibrary(const MakeOptions& options, std::ostream& out, std::ostream& warnings)
 {
-    const std::vector<std::string> files = listFolder(options.photos, Entry::File);
-    LibraryWriter writer(options.common.library, options.common.overwrite);
-    for (const std::string& path : files) {
-        try {
-            writer.add(fitToFrame(readPicture(path, QSize(kFrameWidth, kFrameHeight)), options.fit));
-        } catch (const NotAPicture& error) {
-            warnSkipped(warnings, path, error.what());
-        }
+    LibraryMaker maker({options.photos, options.common.library, options.fit, options.common.overwrite});
+    for (std::size_t warned = 0; maker.makeNext();) {
+        for (; warned < maker.skipped().size(); ++warned)
+            warnSkipped(warnings, maker.skipped()[warned].path, maker.skipped()[warned].reason);
     }
-    if (writer.count() == 0)
-        throw ToolError("no pictures in \"" + options.photos + "\"; the tool reads " + readableFormats());
-    finish(writer, options.common, out);
+    if (maker.writer().count() > 0)
+        addCards(maker.writer(), options.common);
+    maker.commit(options.common.description);
+    reportMade(maker.writer(), out);
 }
 
 void makeScenes(const SceneOptions& options, std::ostream& out, std::ostream& warnings)
@@ -149,7 +101,9 @@ void makeScenes(const SceneOptions& options, std::ostream& out, std::ostream& wa
                            {options.minObjects, options.maxObjects, options.seed});
     for (int i = 0; i < options.count; ++i)
         writer.add(composer.next());
-    finish(writer, options.common, out);
+    addCards(writer, options.common);
+    writer.commit(options.common.description);
+    reportMade(writer, out);
 }
 
 } // namespace glancework::librarytool

@@ -19,7 +19,7 @@ struct CommonOptions {
 struct MakeOptions {
     CommonOptions common;
     std::string photos;
-    Fit fit = Fit::Crop;
+    librarymaking::Fit fit = librarymaking::Fit::Crop;
 };
 
 struct SceneOptions {
@@ -32,7 +32,7 @@ struct SceneOptions {
     int maxObjects = 6;
 };
 
-// Each reports progress on out and skipped files on warnings, and throws ToolError when it cannot
+// Each reports progress on out and skipped files on warnings, and throws MakingError when it cannot
 // make the library; nothing is left behind then.
 void makeLibrary(const MakeOptions& options, std::ostream& out, std::ostream& warnings);
 void makeScenes(const SceneOptions& options, std::ostream& out, std::ostream& warnings);

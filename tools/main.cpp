@@ -15,6 +15,7 @@
 #include "shippedlibraries.h"
 #include "userdatafolder.h"
 
+using namespace glancework::librarymaking;
 using namespace glancework::librarytool;
 
 namespace {
@@ -157,7 +158,7 @@ std::string readDescriptionFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw ToolError("cannot read the description file \"" + path + "\"");
+        throw MakingError("cannot read the description file \"" + path + "\"");
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -193,9 +194,9 @@ std::string libraryFolder(const std::string& given)
         return given;
     const std::string folder = glancework::userLibrariesFolder();
     if (folder.empty())
-        throw ToolError("no home folder to keep your libraries in; give a path such as Categories/" + given);
+        throw MakingError("no home folder to keep your libraries in; give a path such as Categories/" + given);
     if (const int error = glancework::makeFolders(folder); error != 0)
-        throw ToolError("cannot make the folder \"" + folder + "\": " + std::strerror(error));
+        throw MakingError("cannot make the folder \"" + folder + "\": " + std::strerror(error));
     return folder + "/" + given;
 }
 
@@ -272,7 +273,7 @@ int main(int argc, char** argv)
     } catch (const UsageError& error) {
         std::cerr << "glancework-library: " << error.what() << "\nRun glancework-library --help to see how to use it.\n";
         return 2;
-    } catch (const ToolError& error) {
+    } catch (const MakingError& error) {
         std::cerr << "glancework-library: " << error.what() << "\n";
         return EXIT_FAILURE;
     }

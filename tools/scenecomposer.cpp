@@ -11,6 +11,9 @@
 #include "pictureio.h"
 
 namespace glancework::librarytool {
+
+using namespace librarymaking;
+
 namespace {
 
 // Alpha at or below this counts as the transparent surround: stamps often carry faint haze

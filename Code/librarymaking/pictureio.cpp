@@ -18,7 +18,7 @@
 #include "glanceerror.h"
 #include "jpegdecoder.h"
 
-namespace glancework::librarytool {
+namespace glancework::librarymaking {
 namespace {
 
 // What transparent parts of a photo and the letterbox bars become.
@@ -145,7 +145,7 @@ std::vector<unsigned char> encodeJpeg(const QImage& picture, int quality)
     jpeg_destroy_compress(&cinfo);
     std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
     if (!encoded)
-        throw ToolError(std::string("the JPEG encoder failed: ") + errors.message);
+        throw MakingError(std::string("the JPEG encoder failed: ") + errors.message);
     return {buffer, buffer + size};
 }
 
@@ -153,8 +153,8 @@ void writeBytes(const std::string& path, const void* data, std::size_t size)
 {
     const auto failure = [&path](int error) {
         if (error == ENOSPC || error == EDQUOT)
-            return ToolError("no room left on the disk for \"" + path + "\"");
-        return ToolError("cannot write \"" + path + "\": " + std::strerror(error));
+            return MakingError("no room left on the disk for \"" + path + "\"", MakingError::Reason::NoRoom);
+        return MakingError("cannot write \"" + path + "\": " + std::strerror(error));
     };
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -177,4 +177,4 @@ void writeBytes(const std::string& path, const void* data, std::size_t size)
         throw failure(errno);
 }
 
-} // namespace glancework::librarytool
+} // namespace glancework::librarymaking

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-namespace glancework::librarytool {
+namespace glancework::librarymaking {
 
 // Added to the library folder's name to name its description file; the program cuts exactly
 // these bytes off the entry the user chooses.
@@ -16,7 +16,7 @@ inline constexpr char kDescriptionSuffix[] = "-info.txt";
 // commit(), so a failure part way leaves neither a half library nor a damaged old one.
 class LibraryWriter {
 public:
-    // Checks the destination and makes the staging folder. Throws ToolError when the folder to
+    // Checks the destination and makes the staging folder. Throws MakingError when the folder to
     // make the library in is missing, the name would be hidden from the program's list, or the
     // library exists and overwrite is false.
     LibraryWriter(const std::string& libraryFolder, bool overwrite);
@@ -46,4 +46,4 @@ private:
     bool committed_ = false;
 };
 
-} // namespace glancework::librarytool
+} // namespace glancework::librarymaking

@@ -13,7 +13,7 @@
 #include "picturelibrary.h"
 #include "pictureio.h"
 
-namespace glancework::librarytool {
+namespace glancework::librarymaking {
 namespace {
 
 static_assert(std::string_view(kDescriptionSuffix).size() == PictureLibrary::kDescriptionSuffixBytes);
@@ -32,11 +32,11 @@ bool isDirectory(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-ToolError fileSystemError(const std::string& what, const std::error_code& error)
+MakingError fileSystemError(const std::string& what, const std::error_code& error)
 {
     if (error == std::errc::no_space_on_device)
-        return ToolError("no room left on the disk to " + what);
-    return ToolError("cannot " + what + ": " + error.message());
+        return MakingError("no room left on the disk to " + what, MakingError::Reason::NoRoom);
+    return MakingError("cannot " + what + ": " + error.message());
 }
 
 void writePicture(const std::string& path, const QImage& picture)
@@ -56,20 +56,21 @@ LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (name.empty() || name == "." || name == "..")
-        throw ToolError("\"" + libraryFolder + "\" names no library folder; give one such as Categories/07-Holiday");
+        throw MakingError("\"" + libraryFolder + "\" names no library folder; give one such as Categories/07-Holiday");
     if (name.front() == '.')
-        throw ToolError("the library name \"" + name + "\" starts with a dot: the program does not list hidden files");
+        throw MakingError("the library name \"" + name + "\" starts with a dot: the program does not list hidden files");
     if (!isDirectory(parent))
-        throw ToolError("no folder \"" + parent + "\" to make the library in");
+        throw MakingError("no folder \"" + parent + "\" to make the library in");
 
     const std::string prefix = parent == "/" ? "/" : parent + "/";
     folder_ = prefix + name;
     descriptionFile_ = folder_ + kDescriptionSuffix;
     if (exists(folder_) || exists(descriptionFile_)) {
         if (!overwrite)
-            throw ToolError("the library \"" + folder_ + "\" already exists; add --overwrite to replace it");
+            throw MakingError("the library \"" + folder_ + "\" already exists; add --overwrite to replace it",
+                              MakingError::Reason::LibraryExists);
         if (exists(folder_) && !isDirectory(folder_))
-            throw ToolError("\"" + folder_ + "\" is a file, not a library folder; it is left alone");
+            throw MakingError("\"" + folder_ + "\" is a file, not a library folder; it is left alone");
     }
 
     const std::string tag = std::to_string(::getpid());
@@ -133,4 +134,4 @@ void LibraryWriter::commit(const std::string& description)
         fs::remove_all(old, error);
 }
 
-} // namespace glancework::librarytool
+} // namespace glancework::librarymaking

@@ -10,17 +10,27 @@
 #include <QImage>
 #include <QSize>
 
-namespace glancework::librarytool {
+namespace glancework::librarymaking {
 
 // Every library picture has the 4:3 shape of the program's picture layer.
 inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
 inline constexpr int kJpegQuality = 85;
 
-// A failure the tool reports to the user and stops on; what() is the whole message.
-class ToolError : public std::runtime_error {
+// A failure that stops the making of a library; what() is the whole message, as the tool says it.
+class MakingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What the window tells its user in words of its own.
+    enum class Reason { Other, NoFolder, LibraryExists, NoPictures, NoRoom };
+
+    explicit MakingError(const std::string& message, Reason reason = Reason::Other)
+        : std::runtime_error(message), reason_(reason)
+    {
+    }
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 // Thrown for one input that is no picture the tool can read; the tool warns and goes on.
@@ -45,7 +55,7 @@ QImage fitToFrame(const QImage& photo, Fit fit);
 // A baseline JPEG of the picture, 4:2:0, through libjpeg's compressor.
 std::vector<unsigned char> encodeJpeg(const QImage& picture, int quality = kJpegQuality);
 
-// Writes bytes to a new file. Throws ToolError, naming a full disk as such.
+// Writes bytes to a new file. Throws MakingError, naming a full disk as such.
 void writeBytes(const std::string& path, const void* data, std::size_t size);
 
-} // namespace glancework::librarytool
+} // namespace glancework::librarymaking
