@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace {
@@ -23,6 +25,32 @@ QString displayName(const std::string& name)
             c = QChar::ReplacementCharacter;
     }
     return text;
+}
+
+// The local folder a drag carries, as the bytes of its path: a file manager's URI is percent-
+// encoded bytes, decoded here without passing through text. Empty when it carries no folder.
+std::string draggedFolder(const QMimeData* data)
+{
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (data == nullptr || !data->hasFormat(uriList))
+        return {};
+    for (const QByteArray& line : data->data(uriList).split('\n')) {
+        QByteArray uri = line.trimmed();
+        if (uri.isEmpty() || uri.startsWith('#'))
+            continue;
+        if (uri.startsWith("file://localhost/"))
+            uri = uri.mid(16);
+        else if (uri.startsWith("file:///"))
+            uri = uri.mid(7);
+        else
+            return {};
+        const QByteArray path = QByteArray::fromPercentEncoding(uri);
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return {};
+        return path.toStdString();
+    }
+    return {};
 }
 
 } // namespace
@@ -52,10 +80,12 @@ LibraryList::LibraryList(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
     connect(this, &QListWidget::itemSelectionChanged, this, &LibraryList::reportIfChanged);
+    setAcceptDrops(true);
 }
 
 void LibraryList::setFolder(const std::string& folder)
 {
+    folder_ = folder;
     std::vector<std::pair<QString, std::string>> named;
     for (std::string& name : ordinaryFilesIn(folder))
         named.emplace_back(displayName(name), std::move(name));
@@ -72,6 +102,26 @@ void LibraryList::setFolder(const std::string& folder)
         item->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     }
     setCurrentRow(-1);
+}
+
+void LibraryList::refresh()
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) {
+        const std::optional<std::string> reported = reported_;
+        setFolder(folder_);
+        reported_ = reported;
+        return;
+    }
+    const QByteArray selectedName = selected.front()->data(kNameRole).toByteArray();
+    const std::optional<std::string> reported = reported_;
+    setFolder(folder_);
+    reported_ = reported;
+    const QSignalBlocker quiet(this);
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->data(kNameRole).toByteArray() == selectedName)
+            setCurrentRow(row);
+    }
 }
 
 std::vector<std::string> LibraryList::entries() const
@@ -105,4 +155,31 @@ void LibraryList::reportIfChanged()
         return;
     reported_ = entry;
     emit fileChanged(entry);
+}
+
+void LibraryList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (draggedFolder(event->mimeData()).empty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void LibraryList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (draggedFolder(event->mimeData()).empty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void LibraryList::dropEvent(QDropEvent* event)
+{
+    const std::string folder = draggedFolder(event->mimeData());
+    if (folder.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit folderDropped(folder);
 }

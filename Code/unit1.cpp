@@ -21,10 +21,12 @@
 #include "glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
+#include "newlibrarydialog.h"
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "scorerow.h"
+#include "shippedlibraries.h"
 #include "viewstate.h"
 
 using glancework::Element;
@@ -184,6 +186,9 @@ void TGlancework::createElements()
     FileListBox1 = placed(new LibraryList(client_), "FileListBox1", QRect(544, 88, 144, 231));
     Label2 = label(client_, "Label2", QStringLiteral("Picture Libraries"), QRect(552, 56, 130, 19), 17);
 
+    NewLibraryButton = placed(new QPushButton(QStringLiteral("New library…"), client_), "NewLibraryButton",
+                              QRect(614, 18, 88, 26));
+
     Timer1 = new PreciseCountdown(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setLead(kFirstExpiryEstimate);
@@ -229,6 +234,8 @@ void TGlancework::bindEvents()
     connect(Timer1, &PreciseCountdown::expired, this, &TGlancework::Timer1Timer);
     connect(practice_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
     connect(practice_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
+    connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
+    connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
 }
 
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
@@ -405,6 +412,37 @@ void TGlancework::ExitButtonClick()
 {
     close();
     std::_Exit(0);
+}
+
+void TGlancework::NewLibraryButtonClick()
+{
+    dispatch([this] { openNewLibraryDialog(); });
+}
+
+void TGlancework::FileListBox1Drop(const std::string& folder)
+{
+    dispatch([this, &folder] {
+        openNewLibraryDialog();
+        newLibraryDialog_->setPhotos(folder);
+    });
+}
+
+NewLibraryDialog* TGlancework::newLibraryDialog() const
+{
+    return newLibraryDialog_;
+}
+
+void TGlancework::openNewLibraryDialog()
+{
+    if (!newLibraryDialog_) {
+        newLibraryDialog_ = new NewLibraryDialog(glancework::userLibrariesFolder(), this);
+        newLibraryDialog_->setAttribute(Qt::WA_DeleteOnClose);
+        // Started as glancework, the list shows the user's libraries: the new one appears.
+        connect(newLibraryDialog_, &NewLibraryDialog::libraryMade, FileListBox1, &LibraryList::refresh);
+    }
+    newLibraryDialog_->show();
+    newLibraryDialog_->raise();
+    newLibraryDialog_->activateWindow();
 }
 
 void TGlancework::setVisible(Element element, bool visible)

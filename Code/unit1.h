@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include "elementoperations.h"
@@ -23,6 +24,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class LibraryList;
+class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
 class PreciseCountdown;
@@ -64,6 +66,8 @@ public:
     LibraryList* FileListBox1;
     QLabel* Label2;
     PreciseCountdown* Timer1;
+    // Beside the layout: makes a library of the user's photos.
+    QPushButton* NewLibraryButton;
 
     QWidget* element(glancework::Element element) const;
     // An element's own visible flag, whether or not its frame is shown.
@@ -83,6 +87,11 @@ public:
     void ShowInstructionsButtonClick();
     void HideInstructionsButtonClick();
     void ExitButtonClick();
+    // "New library…", and a folder of photos dropped onto the library list: the dialog that makes
+    // a library among the user's own, which the list shows once it is made.
+    void NewLibraryButtonClick();
+    void FileListBox1Drop(const std::string& folder);
+    NewLibraryDialog* newLibraryDialog() const;
     // Bound to the instructions frame's click and the text's change; they do nothing.
     void InstructionsGroupBoxClick() {}
     void InstructionsMemoChange() {}
@@ -121,7 +130,10 @@ private:
     // Tells the journal about the flash that has ended, with its time on screen when measured.
     void handOnFlash(std::optional<double> shownMs);
 
+    void openNewLibraryDialog();
+
     QWidget* client_;
+    QPointer<NewLibraryDialog> newLibraryDialog_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
     // The box's last paint on screen: its layer and when it got there; and how many there were.

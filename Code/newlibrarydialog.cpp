@@ -1,0 +1,191 @@
+#include "newlibrarydialog.h"
+
+#include <cstring>
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "librarymakingjob.h"
+#include "userdatafolder.h"
+
+namespace {
+
+QString fromBytes(const std::string& text)
+{
+    return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
+NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
+    : QDialog(parent), librariesFolder_(std::move(librariesFolder))
+{
+    setObjectName(QStringLiteral("NewLibraryDialog"));
+    setWindowTitle(QStringLiteral("New library"));
+
+    photos_ = new QLineEdit(this);
+    photos_->setObjectName(QStringLiteral("PhotosEdit"));
+    photos_->setPlaceholderText(QStringLiteral("A folder of your photos"));
+    choose_ = new QPushButton(QStringLiteral("Choose…"), this);
+    auto* photosRow = new QHBoxLayout;
+    photosRow->addWidget(photos_, 1);
+    photosRow->addWidget(choose_);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("NameEdit"));
+    name_->setPlaceholderText(QStringLiteral("For example 07-Holiday"));
+    description_ = new QPlainTextEdit(this);
+    description_->setObjectName(QStringLiteral("DescriptionEdit"));
+    description_->setPlaceholderText(QStringLiteral("What to look for; shown when the library is chosen"));
+    description_->setTabChangesFocus(true);
+    description_->setFixedHeight(72);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Photos:"), photosRow);
+    form->addRow(QStringLiteral("Name:"), name_);
+    form->addRow(QStringLiteral("Description:"), description_);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("MessageLabel"));
+    message_->setWordWrap(true);
+    progress_ = new QProgressBar(this);
+    progress_->setFormat(QStringLiteral("%v of %m photos"));
+    progress_->hide();
+
+    auto* buttons = new QDialogButtonBox(this);
+    make_ = buttons->addButton(QStringLiteral("Make library"), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    make_->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(message_);
+    layout->addWidget(progress_);
+    layout->addWidget(buttons);
+    resize(460, sizeHint().height());
+
+    setTabOrder(photos_, name_);
+    setTabOrder(name_, description_);
+    setTabOrder(description_, make_);
+    setTabOrder(make_, cancel_);
+    setTabOrder(cancel_, choose_);
+
+    connect(choose_, &QPushButton::clicked, this, &NewLibraryDialog::choosePhotos);
+    connect(photos_, &QLineEdit::textEdited, this, [this] { droppedPhotos_.clear(); });
+    connect(make_, &QPushButton::clicked, this, &NewLibraryDialog::startMaking);
+    connect(cancel_, &QPushButton::clicked, this, &NewLibraryDialog::reject);
+}
+
+bool NewLibraryDialog::making() const
+{
+    return job_ != nullptr;
+}
+
+void NewLibraryDialog::setPhotos(const std::string& folder)
+{
+    droppedPhotos_ = folder;
+    photos_->setText(fromBytes(folder));
+    if (name_->text().isEmpty())
+        name_->setText(fromBytes(folder.substr(folder.rfind('/') + 1)));
+}
+
+void NewLibraryDialog::choosePhotos()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("A folder of your photos"), photos_->text());
+    if (folder.isEmpty())
+        return;
+    const QByteArray bytes = QFile::encodeName(folder);
+    setPhotos(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::string NewLibraryDialog::photosFolder() const
+{
+    if (!droppedPhotos_.empty())
+        return droppedPhotos_;
+    const QByteArray typed = QFile::encodeName(photos_->text().trimmed());
+    return std::string(typed.constData(), static_cast<std::size_t>(typed.size()));
+}
+
+void NewLibraryDialog::startMaking()
+{
+    if (job_)
+        return;
+    const std::string photos = photosFolder();
+    const QByteArray nameBytes = QFile::encodeName(name_->text().trimmed());
+    const std::string name(nameBytes.constData(), static_cast<std::size_t>(nameBytes.size()));
+    if (photos.empty() || name.empty()) {
+        message_->setText(QStringLiteral("Give the folder of photos and a name for the library."));
+        return;
+    }
+    if (name.find('/') != std::string::npos) {
+        message_->setText(QStringLiteral("A library's name cannot hold a \"/\"."));
+        return;
+    }
+    if (librariesFolder_.empty()) {
+        message_->setText(QStringLiteral("You have no home folder to keep libraries in."));
+        return;
+    }
+    if (const int error = glancework::makeFolders(librariesFolder_); error != 0) {
+        message_->setText(QStringLiteral("Cannot make the folder \"%1\": %2.")
+                              .arg(fromBytes(librariesFolder_), QString::fromLocal8Bit(std::strerror(error))));
+        return;
+    }
+    const QByteArray description = description_->toPlainText().toUtf8();
+
+    job_ = new LibraryMakingJob({photos, librariesFolder_ + "/" + name, glancework::librarymaking::Fit::Crop, false},
+                                std::string(description.constData(), static_cast<std::size_t>(description.size())),
+                                this);
+    connect(job_, &LibraryMakingJob::progressed, this, [this](int done, int total) {
+        progress_->setMaximum(total);
+        progress_->setValue(done);
+    });
+    connect(job_, &LibraryMakingJob::finished, this, &NewLibraryDialog::finishMaking);
+    setEditable(false);
+    message_->setText(QStringLiteral("Making the library…"));
+    progress_->setValue(0);
+    progress_->show();
+    cancel_->setText(QStringLiteral("Cancel"));
+    job_->start();
+}
+
+void NewLibraryDialog::finishMaking(const QString& message, bool made)
+{
+    delete job_;
+    job_ = nullptr;
+    message_->setText(message);
+    setEditable(true);
+    cancel_->setEnabled(true);
+    if (made) {
+        cancel_->setText(QStringLiteral("Close"));
+        emit libraryMade();
+    }
+}
+
+void NewLibraryDialog::setEditable(bool editable)
+{
+    for (QWidget* input : {static_cast<QWidget*>(photos_), static_cast<QWidget*>(choose_),
+                           static_cast<QWidget*>(name_), static_cast<QWidget*>(description_),
+                           static_cast<QWidget*>(make_)})
+        input->setEnabled(editable);
+}
+
+void NewLibraryDialog::reject()
+{
+    // Cancel while making stops the making; the dialog stays to say that nothing was made.
+    if (job_) {
+        job_->cancel();
+        cancel_->setEnabled(false);
+        message_->setText(QStringLiteral("Cancelling…"));
+        return;
+    }
+    cancel_->setEnabled(true);
+    QDialog::reject();
+}
