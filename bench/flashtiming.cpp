@@ -2,15 +2,26 @@
 // picture box from this second process. Prints the start-up time, and per span the picture's
 // real time on screen against the span and the delay from the click to the picture.
 //
-//   build/bench/glancework_flashtiming [flashes per span, default 20]
+//   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
+//
+// With --making-library the flashes run while the window makes a library of 500 camera photos
+// (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
+// also says how many of its flashes ran before the library was made.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
+
+#include <X11/Xlib.h>
 
 #include "jpegwriter.h"
 #include "xsession.h"
@@ -40,18 +51,79 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+constexpr int kMakingPhotos = 500;
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+// One camera photo under many names (hard links: one file's room on the disk), as many photos
+// cost the library maker.
+std::string makeCameraPhotos(const std::string& folder)
+{
+    const std::string photos = folder + "/camera";
+    std::filesystem::create_directories(photos);
+    writeFile(photos + "/0.jpg", makeJpeg({.width = 6000, .height = 4000, .quality = 92}));
+    for (int i = 1; i < kMakingPhotos; ++i)
+        ::link((photos + "/0.jpg").c_str(), (photos + "/" + std::to_string(i) + ".jpg").c_str());
+    return photos;
+}
+
+// Pictures the maker has written so far, in its hidden staging folder.
+int photosDone(const std::string& categories)
+{
+    int done = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(categories)) {
+        if (entry.path().filename().string().rfind(".07-Camera.new-", 0) == 0)
+            done += static_cast<int>(std::distance(std::filesystem::directory_iterator(entry.path()),
+                                                   std::filesystem::directory_iterator()));
+    }
+    return done;
+}
+
+// Opens "New library…", fills it in by keyboard and starts the making; the dialog is moved to
+// the screen's corner, off the picture box that the flashes are read from.
+bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
+{
+    x.click(at(origin, kNewLibrary));
+    const unsigned long dialog = x.waitForWindow("New library", 10s);
+    if (dialog == 0)
+        return false;
+    std::this_thread::sleep_for(300ms);
+    x.type(photos);
+    x.key("Tab");
+    x.type("07-Camera");
+    x.key("Tab");
+    x.type("Camera photos");
+    x.key("Tab");
+    x.key("Return");
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), dialog, &attributes);
+    XMoveWindow(x.display(), dialog, 0, kScreenHeight - attributes.height);
+    XSync(x.display(), False);
+    std::this_thread::sleep_for(300ms);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int flashes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    int flashes = 20;
+    bool making = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--making-library") == 0)
+            making = true;
+        else
+            flashes = std::max(1, std::atoi(argv[i]));
+    }
     TempFolder folder;
     makeSolidColourLibrary(folder.path(), 640, 480);
+    const std::string data = folder.path() + "/data";
+    const std::string photos = making ? makeCameraPhotos(folder.path()) : std::string();
+    const std::string madeLibrary = data + "/glancework/Categories/07-Camera";
 
-    VirtualDisplay screen;
+    VirtualDisplay screen(kScreenWidth, kScreenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
-    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
+    Program program(BLINKFRAME_PATH, folder.path(), screen.name(), {"HOME=" + folder.path(), "XDG_DATA_HOME=" + data});
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
@@ -66,6 +138,17 @@ int main(int argc, char** argv)
     }
     std::printf("start of the process to the window on screen: %.1f ms\n\n", ms(shownAt - started));
 
+    Clock::time_point makingStarted;
+    if (making) {
+        makingStarted = Clock::now();
+        if (!startMakingLibrary(x, origin, photos)) {
+            std::fprintf(stderr, "the New library dialog did not appear\n");
+            return 1;
+        }
+    }
+    const auto madeYet = [&] { return making && std::filesystem::exists(madeLibrary); };
+    std::optional<Clock::time_point> madeAt;
+
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
 
@@ -73,11 +156,13 @@ int main(int argc, char** argv)
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},
         {"5 seconds", 5, 5000},
     };
-    std::printf("%-12s %4s %14s %14s %18s\n", "span", "n", "median error", "worst error", "median latency");
+    std::printf("%-12s %4s %14s %14s %18s%s\n", "span", "n", "median error", "worst error", "median latency",
+                making ? "   while making" : "");
     for (const Span& span : spans) {
         chooseSpan(x, origin, span.index);
 
         std::vector<double> errors, latencies;
+        int duringMaking = 0;
         // The pointer rests on the button before the click, as a user's does.
         x.moveTo(at(origin, kFlash));
         std::this_thread::sleep_for(100ms);
@@ -91,6 +176,12 @@ int main(int argc, char** argv)
                 return 1;
             }
             errors.push_back(ms(covered - shown) - span.milliseconds);
+            if (making && !madeAt) {
+                if (madeYet())
+                    madeAt = Clock::now();
+                else
+                    ++duringMaking;
+            }
             if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
                 std::printf("  %s flash %d: error %+.2f ms, latency %.2f ms\n", span.text, i + 1, errors.back(), ms(shown - clicked));
             latencies.push_back(ms(shown - clicked));
@@ -98,8 +189,18 @@ int main(int argc, char** argv)
         }
         const double worst = *std::max_element(errors.begin(), errors.end(),
                                                [](double a, double b) { return std::fabs(a) < std::fabs(b); });
-        std::printf("%-12s %4d %+11.2f ms %+11.2f ms %15.2f ms\n", span.text, flashes, median(errors), worst,
+        std::printf("%-12s %4d %+11.2f ms %+11.2f ms %15.2f ms", span.text, flashes, median(errors), worst,
                     median(latencies));
+        if (making)
+            std::printf("   %d of %d", duringMaking, flashes);
+        std::printf("\n");
+    }
+    if (making) {
+        if (madeAt)
+            std::printf("\nthe library of %d photos was made in %.1f s\n", kMakingPhotos, ms(*madeAt - makingStarted) / 1000);
+        else
+            std::printf("\nthe library of %d photos was still being made after the last flash: %d photos done\n",
+                        kMakingPhotos, photosDone(data + "/glancework/Categories"));
     }
     x.click(at(origin, kExit));
     return program.waitForExit(10s) == 0 ? 0 : 1;

@@ -75,6 +75,8 @@ public:
     void moveTo(Point at);
     void pressAndRelease();
     void key(const char* keysymName);
+    // Types plain ASCII text, with Shift where a character needs it.
+    void type(const std::string& text);
     // 0xRRGGBB of one screen pixel.
     std::uint32_t pixel(Point at);
     // Polls a pixel until it has the colour (within a tolerance per channel); returns the time
@@ -108,6 +110,7 @@ constexpr Point kTimespan{616, 437};
 constexpr Point kFlash{618, 470};
 constexpr Point kJudge{616, 503};
 constexpr Point kExit{616, 556};
+constexpr Point kNewLibrary{658, 31};
 
 // scale: device pixels per layout pixel, as QT_SCALE_FACTOR sets it.
 inline Point at(Point origin, Point inClient, int scale = 1)
