@@ -19,6 +19,7 @@ for path in usr/bin/glancework usr/bin/glancework-library \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/48x48/apps/$id.png \
     usr/share/icons/hicolor/256x256/apps/$id.png usr/share/doc/glancework/copyright \
+    usr/share/man/man1/glancework.1.gz usr/share/man/man1/glancework-library.1.gz \
     usr/share/glancework/Categories/01-Random/00.jpg usr/share/glancework/Categories/06-Photographs-info.txt \
     usr/share/glancework/Categories/.credits.txt; do
   grep -q " \./$path\$" <<<"$contents" || fail "the package lacks /$path"
@@ -28,7 +29,7 @@ for package in fonts-liberation qt6-wayland libqt6widgets6 libjpeg62-turbo; do
   grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
