@@ -1,11 +1,24 @@
 #include "librarymakingjob.h"
 
+#include <atomic>
 #include <new>
 
-#include <QThread>
+#include <pthread.h>
+#include <sched.h>
 
 using glancework::librarymaking::LibraryMaker;
 using glancework::librarymaking::MakingError;
+
+// What the making thread tells the window. The message and made are written before finished is
+// set, and read only after it is seen set.
+struct LibraryMakingJob::Shared {
+    std::atomic<bool> cancelled = false;
+    std::atomic<int> done = 0;
+    std::atomic<int> total = -1;
+    std::atomic<bool> finished = false;
+    QString message;
+    bool made = false;
+};
 
 namespace {
 
@@ -41,63 +54,99 @@ QString plainMessage(const MakingError& error, const LibraryMaker::Request& requ
     return message + QLatin1Char('.');
 }
 
-} // namespace
-
-LibraryMakingJob::LibraryMakingJob(LibraryMaker::Request request, std::string description, QObject* parent)
-    : QObject(parent), request_(std::move(request)), description_(std::move(description))
+QString madeMessage(const LibraryMaker& maker, const std::string& library)
 {
+    QString message = QStringLiteral("Made \"%1\" with %2 pictures in %3.")
+                          .arg(baseName(library))
+                          .arg(maker.writer().count())
+                          .arg(fromBytes(library.substr(0, library.rfind('/'))));
+    if (const auto skipped = maker.skipped().size(); skipped > 0)
+        message += skipped == 1 ? QStringLiteral(" 1 file was not a picture and was skipped.")
+                                : QStringLiteral(" %1 files were not pictures and were skipped.").arg(skipped);
+    return message;
 }
 
-LibraryMakingJob::~LibraryMakingJob()
-{
-    if (thread_) {
-        cancel();
-        thread_->wait();
-    }
-}
-
-void LibraryMakingJob::start()
-{
-    thread_.reset(QThread::create([this] { run(); }));
-    // Linux runs an idle-priority thread only on time no other thread wants (SCHED_IDLE).
-    thread_->start(QThread::IdlePriority);
-}
-
-bool LibraryMakingJob::running() const
-{
-    return thread_ && thread_->isRunning();
-}
-
-void LibraryMakingJob::run()
+void makeLibrary(const LibraryMaker::Request& request, const std::string& description, LibraryMakingJob::Shared& shared)
 {
     QString message;
     bool made = false;
-    // The maker leaves its scope before the last signal, so nothing half-made is left by then.
+    // The maker leaves its scope before the outcome is told, so nothing half-made is left then.
     try {
-        LibraryMaker maker(request_);
-        const int total = static_cast<int>(maker.photoCount());
-        emit progressed(0, total);
-        while (!cancelled_ && maker.makeNext())
-            emit progressed(static_cast<int>(maker.photosDone()), total);
-        if (cancelled_) {
+        LibraryMaker maker(request);
+        shared.total = static_cast<int>(maker.photoCount());
+        while (!shared.cancelled && maker.makeNext())
+            shared.done = static_cast<int>(maker.photosDone());
+        if (shared.cancelled) {
             message = QStringLiteral("Cancelled: nothing was made.");
         } else {
-            maker.commit(description_);
+            maker.commit(description);
             made = true;
-            message = QStringLiteral("Made \"%1\" with %2 pictures in %3.")
-                          .arg(baseName(request_.library))
-                          .arg(maker.writer().count())
-                          .arg(fromBytes(request_.library.substr(0, request_.library.rfind('/'))));
-            if (const auto skipped = maker.skipped().size(); skipped > 0)
-                message += skipped == 1 ? QStringLiteral(" 1 file was not a picture and was skipped.")
-                                        : QStringLiteral(" %1 files were not pictures and were skipped.").arg(skipped);
+            message = madeMessage(maker, request.library);
         }
     } catch (const MakingError& error) {
-        message = plainMessage(error, request_);
+        message = plainMessage(error, request);
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("Out of memory: nothing was made.");
     } catch (const std::exception& error) {
         message = fromBytes(error.what());
     }
-    emit finished(message, made);
+    shared.message = message;
+    shared.made = made;
+    shared.finished.store(true, std::memory_order_release);
+}
+
+} // namespace
+
+LibraryMakingJob::LibraryMakingJob(LibraryMaker::Request request, std::string description, QObject* parent)
+    : QObject(parent),
+      request_(std::move(request)),
+      description_(std::move(description)),
+      shared_(std::make_shared<Shared>())
+{
+    connect(&poller_, &QTimer::timeout, this, &LibraryMakingJob::poll);
+}
+
+LibraryMakingJob::~LibraryMakingJob()
+{
+    if (!thread_.joinable())
+        return;
+    // A finished making has cleaned up already and its thread only has to end, which a busy
+    // machine may keep it from doing for a while: it ends on its own.
+    if (shared_->finished.load(std::memory_order_acquire)) {
+        thread_.detach();
+        return;
+    }
+    cancel();
+    thread_.join();
+}
+
+void LibraryMakingJob::cancel()
+{
+    shared_->cancelled = true;
+}
+
+void LibraryMakingJob::start()
+{
+    thread_ = std::thread([request = request_, description = description_, shared = shared_] {
+        // Linux runs an idle-priority thread only on time that no other thread wants.
+        const sched_param idle{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+        makeLibrary(request, description, *shared);
+    });
+    poller_.start(100);
+}
+
+void LibraryMakingJob::poll()
+{
+    const int total = shared_->total;
+    const int done = shared_->done;
+    if (total >= 0 && done != shownDone_) {
+        shownDone_ = done;
+        emit progressed(done, total);
+    }
+    if (shared_->finished.load(std::memory_order_acquire)) {
+        poller_.stop();
+        const QString message = shared_->message;
+        emit finished(message, shared_->made);
+    }
 }

@@ -1,17 +1,21 @@
 // Making one library from photos on a thread of its own, at idle priority: the window stays
 // usable meanwhile and a flash never waits for it.
+//
+// The making thread shares no lock with the window's thread: it only stores its progress and its
+// outcome in atomics, which the window reads on a timer. A lock it held while a busy machine kept
+// it from running (an idle-priority thread runs only on time nobody else wants) would stall the
+// window until it ran again; Qt's queued signals take such a lock, the posted-event queue's.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "librarymaker.h"
-
-class QThread;
 
 class LibraryMakingJob : public QObject {
     Q_OBJECT
@@ -23,20 +27,23 @@ public:
 
     void start();
     // The making stops after the photo it is at and leaves nothing behind.
-    void cancel() { cancelled_ = true; }
-    bool running() const;
+    void cancel();
+
+    // What the making thread and the window share, and nothing else.
+    struct Shared;
 
 signals:
-    // Sent from the making thread; connections to the window's objects are queued.
     void progressed(int done, int total);
     // The last signal: the sentence to show, and whether the library is in place.
     void finished(const QString& message, bool made);
 
 private:
-    void run();
+    void poll();
 
     glancework::librarymaking::LibraryMaker::Request request_;
     std::string description_;
-    std::atomic<bool> cancelled_ = false;
-    std::unique_ptr<QThread> thread_;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+    QTimer poller_;
+    int shownDone_ = -1;
 };

@@ -158,7 +158,8 @@ void NewLibraryDialog::startMaking()
 
 void NewLibraryDialog::finishMaking(const QString& message, bool made)
 {
-    delete job_;
+    // Ended from within the job's own signal: it goes once the signal has returned.
+    job_->deleteLater();
     job_ = nullptr;
     message_->setText(message);
     setEditable(true);

@@ -47,6 +47,7 @@ public:
     bool makeNext();
     const std::vector<Skipped>& skipped() const { return skipped_; }
     LibraryWriter& writer() { return writer_; }
+    const LibraryWriter& writer() const { return writer_; }
 
     // Puts the library in place. Throws MakingError: NoPictures when no photo was a picture,
     // NoRoom when the disk is full. Without it, nothing of the library is left when the maker ends.
