@@ -110,6 +110,14 @@ TEST_F(Installed, ListsTheShippedLibrariesAndTheUsersOwnMadeWithTheInstalledTool
     EXPECT_TRUE(coloursNear(chooseAndFlash(origin, 6, cover), kGreen, 24)) << "07-Meadow is not the seventh entry";
     x.click(at(origin, kExit));
     EXPECT_EQ(again.waitForExit(10s), 0);
+
+    // The journal's export needs no display.
+    const std::string exported = scratch.path() + "/scores.csv";
+    const std::string exportJournal = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' XDG_DATA_HOME= '" + prefix +
+        "/bin/glancework' --export-journal '" + exported + "'";
+    EXPECT_EQ(std::system(exportJournal.c_str()), 0) << exportJournal;
+    const std::vector<unsigned char> csv = readBytes(exported);
+    EXPECT_EQ(std::string(csv.begin(), csv.end()).rfind("time,library,", 0), 0u) << "no CSV header";
 }
 
 } // namespace
