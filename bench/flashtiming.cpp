@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,14 +116,15 @@ int main(int argc, char** argv)
     }
     TempFolder folder;
     makeSolidColourLibrary(folder.path(), 640, 480);
-    const std::string data = folder.path() + "/data";
+    // Where the program keeps what it makes for its user: Program gives it a home in the folder.
+    const std::string data = folder.path() + "/home/.local/share";
     const std::string photos = making ? makeCameraPhotos(folder.path()) : std::string();
     const std::string madeLibrary = data + "/glancework/Categories/07-Camera";
 
     VirtualDisplay screen(kScreenWidth, kScreenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
-    Program program(BLINKFRAME_PATH, folder.path(), screen.name(), {"HOME=" + folder.path(), "XDG_DATA_HOME=" + data});
+    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
