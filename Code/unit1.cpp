@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -243,6 +244,13 @@ bool TGlancework::eventFilter(QObject* watched, QEvent* event)
     if (watched == InstructionsGroupBox && event->type() == QEvent::MouseButtonRelease)
         InstructionsGroupBoxClick();
     return QScrollArea::eventFilter(watched, event);
+}
+
+void TGlancework::closeEvent(QCloseEvent* event)
+{
+    // The dialog's making job cancels and waits for its thread, at most one photo's time.
+    delete newLibraryDialog_.data();
+    QScrollArea::closeEvent(event);
 }
 
 QWidget* TGlancework::element(Element element) const

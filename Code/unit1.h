@@ -102,6 +102,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A library still being made is stopped and its half-made folder removed before the window
+    // goes: Exit ends the process right after closing, with no destructor run.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createElements();

@@ -162,6 +162,19 @@ TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)
     EXPECT_EQ(window->FileListBox1->entries(), std::vector<std::string>{"01-Random-info.txt"});
 }
 
+TEST_F(NewLibrary, ClosingTheWindowWhileMakingLeavesNothingBehind)
+{
+    // Exit closes the window and ends the process at once: the close must clean up by itself.
+    addPhotos(40, 1600, 1200);
+    const std::vector<std::string> before = librariesFolder();
+    NewLibraryDialog& dialog = openDialog();
+    make(dialog, photos, "08-Unfinished");
+    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.progressBar()->value() >= 1; }, 30000));
+    window->close();
+    EXPECT_EQ(window->newLibraryDialog(), nullptr);
+    EXPECT_EQ(librariesFolder(), before);
+}
+
 struct Refusal {
     const char* name;
     const char* photos; // relative to the test's folder
