@@ -67,6 +67,22 @@ void useHomeIn(const std::string& folder)
     ::setenv("XDG_DATA_HOME", (folder + "/home/.local/share").c_str(), 1);
 }
 
+namespace {
+
+// In a child process: "NAME=value" sets a variable, a bare "NAME" removes one.
+void changeEnvironment(const std::vector<std::string>& environment)
+{
+    for (const std::string& variable : environment) {
+        const auto equals = variable.find('=');
+        if (equals == std::string::npos)
+            ::unsetenv(variable.c_str());
+        else
+            ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
+}
+
+} // namespace
+
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
                  const std::vector<std::string>& environment)
 {
@@ -78,14 +94,28 @@ Program::Program(const std::string& path, const std::string& folder, const std::
         ::setenv("DISPLAY", display.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");
-        for (const std::string& variable : environment) {
-            const auto equals = variable.find('=');
-            if (equals == std::string::npos)
-                ::unsetenv(variable.c_str());
-            else
-                ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
+        changeEnvironment(environment);
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+Program::Program(const std::vector<std::string>& command, const std::string& folder,
+                 const std::vector<std::string>& environment, const std::string& output)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        changeEnvironment(environment);
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(file, 1);
+        ::dup2(file, 2);
+        ::execvp(arguments[0], arguments.data());
         ::_exit(127);
     }
 }
@@ -108,6 +138,17 @@ bool Program::running()
         return false;
     }
     return true;
+}
+
+void Program::stop(std::chrono::milliseconds timeout)
+{
+    if (!running())
+        return;
+    ::kill(pid_, SIGTERM);
+    if (waitForExit(timeout) == -1 && running()) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status_, 0);
+    }
 }
 
 int Program::waitForExit(std::chrono::milliseconds timeout)
@@ -280,6 +321,35 @@ std::uint32_t XClient::pixel(Point at)
     const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
     return value;
+}
+
+std::optional<Point> XClient::findArea(std::uint32_t rgb, int width, int height, Point extent)
+{
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(extent.x),
+                              static_cast<unsigned>(extent.y), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    const auto matches = [&](int x, int y) {
+        return coloursNear(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF, rgb, 8);
+    };
+    std::optional<Point> found;
+    // The first row with a long enough run, then whether the run's first column goes down far enough.
+    for (int y = 0; y + height <= extent.y && !found; ++y) {
+        int run = 0;
+        for (int x = 0; x < extent.x && !found; ++x) {
+            run = matches(x, y) ? run + 1 : 0;
+            if (run < width)
+                continue;
+            const int left = x - width + 1;
+            int down = 0;
+            while (down < height && matches(left, y + down))
+                ++down;
+            if (down == height)
+                found = Point{left, y};
+        }
+    }
+    XDestroyImage(image);
+    return found;
 }
 
 bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance)

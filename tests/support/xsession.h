@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,18 @@ private:
 // what the program keeps for its user (the practice journal) stays there.
 void useHomeIn(const std::string& folder);
 
-// A child process: started in a folder with DISPLAY set and its home there too (useHomeIn),
-// killed if still running at the end. environment: "NAME=value" sets a variable for it after
-// that, a bare "NAME" removes one.
+// A child process, killed if still running at the end. environment: "NAME=value" sets a variable
+// for it, a bare "NAME" removes one.
 class Program {
 public:
+    // The program in a folder with DISPLAY set and its home there too (useHomeIn), the
+    // environment's changes after that.
     Program(const std::string& path, const std::string& folder, const std::string& display,
             const std::vector<std::string>& environment = {});
+    // Any command in a folder, with these changes to the environment and its output (both
+    // streams) to a file.
+    Program(const std::vector<std::string>& command, const std::string& folder,
+            const std::vector<std::string>& environment, const std::string& output = "/dev/null");
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -45,6 +51,8 @@ public:
     // The exit code, or -1 when it has not ended within the timeout (or ended by a signal).
     int waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    // Asks it to end (SIGTERM) and waits; kills it when it has not ended within the timeout.
+    void stop(std::chrono::milliseconds timeout);
     pid_t pid() const { return pid_; }
 
 private:
@@ -79,6 +87,9 @@ public:
     void type(const std::string& text);
     // 0xRRGGBB of one screen pixel.
     std::uint32_t pixel(Point at);
+    // The top-left corner of an area of the colour at least width x height pixels large, looked
+    // for in the screen's first `extent` pixels across and down; nothing when there is none.
+    std::optional<Point> findArea(std::uint32_t rgb, int width, int height, Point extent);
     // Polls a pixel until it has the colour (within a tolerance per channel); returns the time
     // it was first seen, or nothing after the timeout.
     bool waitForColour(Point at, std::uint32_t rgb, std::chrono::milliseconds timeout,

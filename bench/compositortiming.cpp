@@ -1,0 +1,263 @@
+// Flash timing on a compositing desktop, counted in the compositor's own frames. Runs the real
+// program under Weston (inside Xvfb, input by XTest through Weston's seat), once as an X11 client
+// through Xwayland and once as a native Wayland client, flashes each span again and again, and
+// reads from Weston's timeline which output frame first showed the picture and which the card.
+// A client that draws every frame keeps the output repainting on a steady rhythm, as a display
+// refreshes.
+//
+//   build/bench/glancework_compositortiming [xwayland|wayland|both] [flashes per span, default 40]
+//
+// GLANCEWORK_BENCH_VERBOSE=1 prints every flash and the frames around it; GLANCEWORK_PROGRAM
+// names another build of the program to time (an older one, for a before and after).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "jpegwriter.h"
+#include "westonsession.h"
+#include "xsession.h"
+
+using namespace glancework::testing;
+using namespace glancework::testing::window;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Span {
+    const char* text;
+    int index;
+    int milliseconds;
+};
+
+constexpr Span kSpans[] = {
+    {"1/10 second", 9, 100},
+    {"1/4 second", 8, 250},
+    {"1/2 second", 7, 500},
+    {"1 second", 6, 1000},
+};
+
+struct Flash {
+    Clock::time_point clicked, pictureSeen, cardSeen;
+};
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The output frame that first showed what was seen on screen at `seen`: the last repaint begun
+// before it that put new content of the program's surfaces on the output. A late look at the
+// screen cannot then count a later frame.
+std::ptrdiff_t frameShowing(const std::vector<OutputFrame>& frames, Clock::time_point seen,
+                            const std::vector<int>& surfaces)
+{
+    auto after = std::upper_bound(frames.begin(), frames.end(), seen,
+                                  [](Clock::time_point t, const OutputFrame& f) { return t < f.begun; });
+    for (auto frame = after; frame != frames.begin();) {
+        --frame;
+        const bool ours = surfaces.empty() || std::any_of(frame->damaged.begin(), frame->damaged.end(), [&](int id) {
+                              return std::find(surfaces.begin(), surfaces.end(), id) != surfaces.end();
+                          });
+        if (ours)
+            return frame - frames.begin();
+        if (seen - frame->begun > 100ms)
+            break;
+    }
+    return -1;
+}
+
+// Every output frame and commit of the program's surface around one flash, in milliseconds
+// from the click.
+void traceFlash(const Flash& flash, const std::vector<OutputFrame>& frames, const std::vector<SurfaceCommit>& commits,
+                const std::vector<int>& ours)
+{
+    const auto from = flash.clicked - 50ms, to = flash.cardSeen + 50ms;
+    const auto isOurs = [&](int id) { return std::find(ours.begin(), ours.end(), id) != ours.end(); };
+    std::string line = "    ";
+    std::size_t c = 0;
+    for (const OutputFrame& frame : frames) {
+        for (; c < commits.size() && commits[c].time < frame.begun; ++c) {
+            if (isOurs(commits[c].surface) && commits[c].time >= from && commits[c].time <= to)
+                line += "commit@" + std::to_string(static_cast<int>(ms(commits[c].time - flash.clicked))) + " ";
+        }
+        if (frame.begun < from || frame.begun > to)
+            continue;
+        const bool shown = std::any_of(frame.damaged.begin(), frame.damaged.end(), isOurs);
+        line += (shown ? "[F" : "[f") + std::to_string(static_cast<int>(ms(frame.begun - flash.clicked))) + "] ";
+    }
+    std::printf("%s\n    seen: picture@%.1f card@%.1f\n", line.c_str(), ms(flash.pictureSeen - flash.clicked),
+                ms(flash.cardSeen - flash.clicked));
+}
+
+bool runMode(WestonSession::Client client, int flashes)
+{
+    const bool verbose = std::getenv("GLANCEWORK_BENCH_VERBOSE") != nullptr;
+    const char* modeName = client == WestonSession::Client::X11 ? "X11 client through Xwayland" : "native Wayland client";
+    TempFolder folder;
+    makeSolidColourLibrary(folder.path(), 640, 480);
+
+    VirtualDisplay screen;
+    WestonSession weston(screen.name(), client);
+    weston.keepRepainting();
+    weston.recordTimeline();
+    const char* path = std::getenv("GLANCEWORK_PROGRAM");
+    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), "", weston.clientEnvironment());
+
+    XClient x(screen.name());
+    weston.enterPointer(x);
+    const Point cornerToBox{kPictureBox.x - 240, kPictureBox.y - 180};
+    // The window is where its picture box is found twice in a row.
+    std::optional<Point> boxCorner, seenBefore;
+    for (const auto end = Clock::now() + 30s; Clock::now() < end && program.running();) {
+        std::this_thread::sleep_for(200ms);
+        seenBefore = std::exchange(boxCorner, x.findArea(kCover, 470, 350, {1024, 768}));
+        if (boxCorner && seenBefore && boxCorner->x == seenBefore->x && boxCorner->y == seenBefore->y)
+            break;
+    }
+    if (!boxCorner) {
+        std::fprintf(stderr, "%s: the window did not appear\n", modeName);
+        return false;
+    }
+    const Point origin{boxCorner->x - cornerToBox.x, boxCorner->y - cornerToBox.y};
+    const Point box = at(origin, kPictureBox);
+
+    x.click(at(origin, kNewPicture));
+    std::this_thread::sleep_for(300ms);
+
+    std::printf("%s\n", modeName);
+    std::printf("%-12s %4s %8s %10s %-22s %7s %7s %26s %22s\n", "span", "n", "period", "wanted", "frames lasted",
+                "off >=1", "paused", "presented ms: median [range]", "click to presented: med");
+    bool complete = true;
+    for (const Span& span : kSpans) {
+        chooseSpan(x, origin, span.index);
+        // Through Xwayland a click soon after the list closes can be lost while the window
+        // manager gives the focus back.
+        std::this_thread::sleep_for(700ms);
+        x.moveTo(at(origin, kFlash));
+        std::this_thread::sleep_for(100ms);
+
+        std::vector<Flash> done;
+        for (int i = 0; i < flashes; ++i) {
+            Flash flash;
+            flash.clicked = Clock::now();
+            x.pressAndRelease();
+            if (!x.waitForColour(box, kPicture, 5s, &flash.pictureSeen) ||
+                !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &flash.cardSeen)) {
+                std::fprintf(stderr, "flash %d of %s went wrong: the picture box at (%d, %d) shows %06x\n", i + 1,
+                             span.text, box.x, box.y, x.pixel(box));
+                complete = false;
+                break;
+            }
+            done.push_back(flash);
+            // A pause that is no whole number of frames, so clicks fall at every point of a frame.
+            std::this_thread::sleep_for(150ms + std::chrono::microseconds(4'321 * (i % 7)));
+        }
+        std::this_thread::sleep_for(100ms);
+
+        const std::vector<OutputFrame> frames = weston.frames();
+        const std::vector<int> ours = weston.surfacesNamed("Glancework");
+        std::map<long, int> lasted;
+        std::vector<double> presented, latency, periods;
+        std::map<int, int> wanted;
+        int off = 0, unknown = 0, stalled = 0;
+        for (std::size_t i = 0; i < done.size(); ++i) {
+            const auto picture = frameShowing(frames, done[i].pictureSeen, ours);
+            const auto card = frameShowing(frames, done[i].cardSeen, ours);
+            if (picture < 0 || card < 0 || frames[static_cast<std::size_t>(card)].presented == Clock::time_point{}) {
+                ++unknown;
+                continue;
+            }
+            const OutputFrame& shown = frames[static_cast<std::size_t>(picture)];
+            const OutputFrame& covered = frames[static_cast<std::size_t>(card)];
+            // The period the output kept around this flash: its frames come from millisecond
+            // timers, and their period drifts with the machine's load.
+            auto from = frames.begin() + picture;
+            while (from != frames.begin() && shown.presented - std::prev(from)->presented < 1s)
+                --from;
+            const double period = ms(WestonSession::framePeriod({from, frames.begin() + card + 1}));
+            const int expected = std::max(1, static_cast<int>(std::lround(span.milliseconds / period)));
+            // A pause of the output during the flash (the machine was busy): its frames do not
+            // count the time the picture was shown.
+            bool paused = false;
+            for (auto frame = frames.begin() + picture; frame != frames.begin() + card; ++frame)
+                paused = paused || ms(std::next(frame)->presented - frame->presented) > 1.5 * period;
+            const long count = static_cast<long>(card - picture);
+            ++lasted[count];
+            ++wanted[expected];
+            periods.push_back(period);
+            off += count != expected;
+            stalled += paused;
+            presented.push_back(ms(covered.presented - shown.presented));
+            latency.push_back(ms(shown.presented - done[i].clicked));
+            if (verbose) {
+                std::printf("  %s flash %zu: %ld frames of %d wanted (period %.2f ms%s), presented %.2f ms, click to "
+                            "presented %.2f ms, on the X display %.2f ms\n",
+                            span.text, i + 1, count, expected, period, paused ? ", output paused" : "",
+                            presented.back(), latency.back(), ms(done[i].cardSeen - done[i].pictureSeen));
+                traceFlash(done[i], frames, weston.commits(), ours);
+            }
+        }
+        const auto join = []<typename Value>(const std::map<Value, int>& counts) {
+            std::string text;
+            for (const auto& [value, times] : counts)
+                text += (text.empty() ? "" : " ") + std::to_string(value) + "x" + std::to_string(times);
+            return text;
+        };
+        std::string histogram = join(lasted);
+        if (unknown)
+            histogram += " ?x" + std::to_string(unknown);
+        if (presented.empty()) {
+            std::printf("%-12s %4zu %8s %10s %-22s\n", span.text, done.size(), "-", "-", histogram.c_str());
+            continue;
+        }
+        char range[64];
+        std::snprintf(range, sizeof range, "%.1f [%.1f, %.1f]", median(presented),
+                      *std::min_element(presented.begin(), presented.end()),
+                      *std::max_element(presented.begin(), presented.end()));
+        std::printf("%-12s %4zu %8.2f %10s %-22s %7d %7d %26s %17.1f ms\n", span.text, done.size(), median(periods),
+                    join(wanted).c_str(), histogram.c_str(), off + unknown, stalled, range, median(latency));
+    }
+    std::printf("\n");
+    x.click(at(origin, kExit));
+    program.waitForExit(10s);
+    return complete;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "both";
+    const int flashes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    if (mode != "xwayland" && mode != "wayland" && mode != "both") {
+        std::fprintf(stderr, "usage: %s [xwayland|wayland|both] [flashes per span]\n", argv[0]);
+        return 2;
+    }
+    bool complete = true;
+    try {
+        if (mode != "wayland")
+            complete = runMode(WestonSession::Client::X11, flashes) && complete;
+        if (mode != "xwayland")
+            complete = runMode(WestonSession::Client::Wayland, flashes) && complete;
+    } catch (const WestonUnavailable& reason) {
+        std::fprintf(stderr, "%s\n", reason.what());
+        return 1;
+    }
+    return complete ? 0 : 1;
+}
