@@ -52,6 +52,22 @@ void PreciseCountdown::stop()
     timer_.stop();
 }
 
+void PreciseCountdown::holdBack(Clock::duration extra)
+{
+    if (!active_)
+        return;
+    deadline_ += extra;
+    arm();
+}
+
+void PreciseCountdown::expireNow()
+{
+    if (!active_)
+        return;
+    stop();
+    emit expired();
+}
+
 int PreciseCountdown::remainingTime() const
 {
     if (!active_)

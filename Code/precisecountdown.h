@@ -21,6 +21,11 @@ public:
     // Starts (or restarts) a full interval from now.
     void start(int milliseconds);
     void stop();
+    // Moves the running deadline later, for an expiry that something else brings on time and the
+    // deadline only stands in for.
+    void holdBack(Clock::duration extra);
+    // Expires a running countdown now.
+    void expireNow();
     bool isActive() const { return active_; }
     int interval() const { return interval_; }
     // Milliseconds to the deadline; -1 when stopped.

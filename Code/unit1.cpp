@@ -29,6 +29,7 @@
 #include "scorerow.h"
 #include "shippedlibraries.h"
 #include "viewstate.h"
+#include "waylandpresentation.h"
 
 using glancework::Element;
 
@@ -45,6 +46,10 @@ constexpr QSize kElementsExtent(704, 592);
 // the most a measurement may count for (a stall of the whole desktop is no estimate).
 constexpr auto kFirstExpiryEstimate = std::chrono::microseconds(500);
 constexpr auto kMaxExpiryEstimate = std::chrono::milliseconds(8);
+
+// A flash locked to frames ends when its frames say; its deadline only stands in, this many
+// frames late, should the compositor stop showing the window.
+constexpr int kFrameLockStandInFrames = 3;
 
 QFont boldArial(int characterHeight)
 {
@@ -114,6 +119,13 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
 
     createElements();
     bindEvents();
+    presentation_ = WaylandPresentation::forWindow(this);
+    if (presentation_) {
+        // Queued: the card goes out from the event loop, not from inside the compositor's events.
+        connect(presentation_.get(), &WaylandPresentation::cardDue, this, [this] { Timer1->expireNow(); },
+                Qt::QueuedConnection);
+        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::flashShown);
+    }
     resize(726, 614);
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
@@ -239,6 +251,13 @@ void TGlancework::bindEvents()
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
 }
 
+void TGlancework::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (presentation_)
+        presentation_->prepare();
+}
+
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == InstructionsGroupBox && event->type() == QEvent::MouseButtonRelease)
@@ -260,6 +279,7 @@ QWidget* TGlancework::element(Element element) const
 
 void TGlancework::dispatch(const std::function<void()>& handler)
 {
+    picturePainted_ = false;
     std::string message;
     try {
         handler();
@@ -457,11 +477,18 @@ void TGlancework::setVisible(Element element, bool visible)
 {
     if (isShown(element) == visible)
         return;
-    boxShows_ = nullptr;
+    if (overlapsPictureBox(this->element(element)))
+        boxShows_ = nullptr;
     if (PictureLayer* picture = layer(element))
         picture->setShown(visible);
     else
         this->element(element)->setVisible(visible);
+}
+
+bool TGlancework::overlapsPictureBox(QWidget* element) const
+{
+    const QRect box(MainImage->mapTo(client_, QPoint()), MainImage->size());
+    return QRect(element->mapTo(client_, QPoint()), element->size()).intersects(box);
 }
 
 bool TGlancework::isShown(Element element) const
@@ -498,6 +525,9 @@ void TGlancework::repaintNow(Element element)
     lastPainted_ = target;
     boxPaintedAt_ = PreciseCountdown::Clock::now();
     ++boxPaints_;
+    picturePainted_ = target == MainImage;
+    if (presentation_)
+        presentation_->painted(target == NowDescribeImage);
     if (expiryStarted_)
         learnExpiryTime(boxPaintedAt_ - *expiryStarted_);
 }
@@ -547,11 +577,21 @@ void TGlancework::setListFolder(const std::string& folder)
 void TGlancework::startCountdown(int milliseconds)
 {
     Timer1->start(milliseconds);
+    // Only a countdown started right after its picture was painted times a flash of it; one
+    // restarted under the cover shows no picture.
+    if (!presentation_)
+        return;
+    if (picturePainted_ && presentation_->lock(std::chrono::milliseconds(milliseconds)))
+        Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
+    else
+        presentation_->unlock();
 }
 
 void TGlancework::stopCountdown()
 {
     Timer1->stop();
+    if (presentation_)
+        presentation_->unlock();
 }
 
 double TGlancework::screenScale() const

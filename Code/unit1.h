@@ -14,6 +14,7 @@
 #include <QScrollArea>
 
 #include "elementoperations.h"
+#include "flashtiming.h"
 #include "flashtraining.h"
 #include "practicejournal.h"
 #include "trainingkeys.h"
@@ -28,6 +29,7 @@ class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
 class PreciseCountdown;
+class WaylandPresentation;
 
 class TGlancework : public QScrollArea, private glancework::ElementOperations {
     Q_OBJECT
@@ -100,11 +102,17 @@ public:
     // A key of the training cycle: acts as its button would, and does nothing while that is hidden.
     void TrainingKeyPress(TrainingKey key);
 
+signals:
+    // A flash locked to frames was presented: how long its picture was shown, in how many of
+    // the compositor's frames.
+    void flashShown(const glancework::FlashTiming& timing);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A library still being made is stopped and its half-made folder removed before the window
     // goes: Exit ends the process right after closing, with no destructor run.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createElements();
@@ -152,6 +160,13 @@ private:
         bool measurable; // the picture stayed on screen from its paint on
     };
     std::optional<FlashMark> flash_;
+    // Whether an element lies over the picture box, so that changing it changes the box.
+    bool overlapsPictureBox(QWidget* element) const;
+
+    // On a compositor that reports presentation: the frame lock and what each flash got.
+    std::unique_ptr<WaylandPresentation> presentation_;
+    // The event being handled painted the picture, as its last paint of the box.
+    bool picturePainted_ = false;
     void learnExpiryTime(std::chrono::steady_clock::duration took);
 
     // When the countdown's expiry handler began, while it runs.

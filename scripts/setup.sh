@@ -7,10 +7,12 @@ packages=(
   cmake g++ make
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev zlib1g-dev libsqlite3-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts' CMake package needs Qt OpenGL's, which Debian leaves out
+  libwayland-dev wayland-protocols
   libgtest-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
+  xwayland
   fonts-liberation
   qt6-wayland weston
   dpkg-dev file lintian desktop-file-utils appstream
