@@ -7,8 +7,10 @@
 //
 //   build/bench/glancework_compositortiming [xwayland|wayland|both] [flashes per span, default 40]
 //
-// GLANCEWORK_BENCH_VERBOSE=1 prints every flash and the frames around it; GLANCEWORK_PROGRAM
-// names another build of the program to time (an older one, for a before and after).
+// GLANCEWORK_BENCH_VERBOSE=1 prints every flash and the frames around it; GLANCEWORK_BENCH_KEYS=1
+// starts the flashes with the space bar instead of a click (the window manager then has no click
+// to act on); GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a
+// before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,7 +20,6 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "jpegwriter.h"
@@ -49,6 +50,8 @@ struct Flash {
     Clock::time_point clicked, pictureSeen, cardSeen;
 };
 
+constexpr auto kLookPause = std::chrono::microseconds(500);
+
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -59,27 +62,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The output frame that first showed what was seen on screen at `seen`: the last repaint begun
-// before it that put new content of the program's surfaces on the output. A late look at the
-// screen cannot then count a later frame.
-std::ptrdiff_t frameShowing(const std::vector<OutputFrame>& frames, Clock::time_point seen,
-                            const std::vector<int>& surfaces)
-{
-    auto after = std::upper_bound(frames.begin(), frames.end(), seen,
-                                  [](Clock::time_point t, const OutputFrame& f) { return t < f.begun; });
-    for (auto frame = after; frame != frames.begin();) {
-        --frame;
-        const bool ours = surfaces.empty() || std::any_of(frame->damaged.begin(), frame->damaged.end(), [&](int id) {
-                              return std::find(surfaces.begin(), surfaces.end(), id) != surfaces.end();
-                          });
-        if (ours)
-            return frame - frames.begin();
-        if (seen - frame->begun > 100ms)
-            break;
-    }
-    return -1;
 }
 
 // Every output frame and commit of the program's surface around one flash, in milliseconds
@@ -108,6 +90,7 @@ void traceFlash(const Flash& flash, const std::vector<OutputFrame>& frames, cons
 bool runMode(WestonSession::Client client, int flashes)
 {
     const bool verbose = std::getenv("GLANCEWORK_BENCH_VERBOSE") != nullptr;
+    const bool byKey = std::getenv("GLANCEWORK_BENCH_KEYS") != nullptr;
     const char* modeName = client == WestonSession::Client::X11 ? "X11 client through Xwayland" : "native Wayland client";
     TempFolder folder;
     makeSolidColourLibrary(folder.path(), 640, 480);
@@ -121,26 +104,19 @@ bool runMode(WestonSession::Client client, int flashes)
 
     XClient x(screen.name());
     weston.enterPointer(x);
-    const Point cornerToBox{kPictureBox.x - 240, kPictureBox.y - 180};
-    // The window is where its picture box is found twice in a row.
-    std::optional<Point> boxCorner, seenBefore;
-    for (const auto end = Clock::now() + 30s; Clock::now() < end && program.running();) {
-        std::this_thread::sleep_for(200ms);
-        seenBefore = std::exchange(boxCorner, x.findArea(kCover, 470, 350, {1024, 768}));
-        if (boxCorner && seenBefore && boxCorner->x == seenBefore->x && boxCorner->y == seenBefore->y)
-            break;
-    }
-    if (!boxCorner) {
+    const std::optional<Point> found = waitForClientOrigin(x, {1024, 768}, 30s);
+    if (!found) {
         std::fprintf(stderr, "%s: the window did not appear\n", modeName);
         return false;
     }
-    const Point origin{boxCorner->x - cornerToBox.x, boxCorner->y - cornerToBox.y};
+    const Point origin = *found;
     const Point box = at(origin, kPictureBox);
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
 
-    std::printf("%s\n", modeName);
+    std::printf("%s%s\n", modeName, byKey ? ", flashes started with the space bar" : "");
+    // paused: flashes during which the output paused (of them off by a frame, in brackets).
     std::printf("%-12s %4s %8s %10s %-22s %7s %7s %26s %22s\n", "span", "n", "period", "wanted", "frames lasted",
                 "off >=1", "paused", "presented ms: median [range]", "click to presented: med");
     bool complete = true;
@@ -151,14 +127,25 @@ bool runMode(WestonSession::Client client, int flashes)
         std::this_thread::sleep_for(700ms);
         x.moveTo(at(origin, kFlash));
         std::this_thread::sleep_for(100ms);
+        if (byKey) {
+            // A first flash by click gives the flash button the keyboard focus; it is not counted.
+            x.pressAndRelease();
+            std::this_thread::sleep_for(std::chrono::milliseconds(span.milliseconds) + 500ms);
+        }
 
         std::vector<Flash> done;
         for (int i = 0; i < flashes; ++i) {
             Flash flash;
             flash.clicked = Clock::now();
-            x.pressAndRelease();
-            if (!x.waitForColour(box, kPicture, 5s, &flash.pictureSeen) ||
-                !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &flash.cardSeen)) {
+            if (byKey)
+                x.key("space");
+            else
+                x.pressAndRelease();
+            // The timeline tells when each frame was presented; the screen is read only to know
+            // which frames showed the picture and the card, so a look every half millisecond will do.
+            if (!x.waitForColour(box, kPicture, 5s, &flash.pictureSeen, 24, kLookPause) ||
+                !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &flash.cardSeen, 24,
+                                 kLookPause)) {
                 std::fprintf(stderr, "flash %d of %s went wrong: the picture box at (%d, %d) shows %06x\n", i + 1,
                              span.text, box.x, box.y, x.pixel(box));
                 complete = false;
@@ -172,44 +159,31 @@ bool runMode(WestonSession::Client client, int flashes)
 
         const std::vector<OutputFrame> frames = weston.frames();
         const std::vector<int> ours = weston.surfacesNamed("Glancework");
-        std::map<long, int> lasted;
+        std::map<int, int> lasted;
         std::vector<double> presented, latency, periods;
         std::map<int, int> wanted;
-        int off = 0, unknown = 0, stalled = 0;
+        int off = 0, unknown = 0, stalled = 0, offPaused = 0;
         for (std::size_t i = 0; i < done.size(); ++i) {
-            const auto picture = frameShowing(frames, done[i].pictureSeen, ours);
-            const auto card = frameShowing(frames, done[i].cardSeen, ours);
-            if (picture < 0 || card < 0 || frames[static_cast<std::size_t>(card)].presented == Clock::time_point{}) {
+            const auto flash =
+                flashOnOutput(frames, ours, done[i].pictureSeen, done[i].cardSeen, std::chrono::milliseconds(span.milliseconds));
+            if (!flash) {
                 ++unknown;
                 continue;
             }
-            const OutputFrame& shown = frames[static_cast<std::size_t>(picture)];
-            const OutputFrame& covered = frames[static_cast<std::size_t>(card)];
-            // The period the output kept around this flash: its frames come from millisecond
-            // timers, and their period drifts with the machine's load.
-            auto from = frames.begin() + picture;
-            while (from != frames.begin() && shown.presented - std::prev(from)->presented < 1s)
-                --from;
-            const double period = ms(WestonSession::framePeriod({from, frames.begin() + card + 1}));
-            const int expected = std::max(1, static_cast<int>(std::lround(span.milliseconds / period)));
-            // A pause of the output during the flash (the machine was busy): its frames do not
-            // count the time the picture was shown.
-            bool paused = false;
-            for (auto frame = frames.begin() + picture; frame != frames.begin() + card; ++frame)
-                paused = paused || ms(std::next(frame)->presented - frame->presented) > 1.5 * period;
-            const long count = static_cast<long>(card - picture);
-            ++lasted[count];
-            ++wanted[expected];
-            periods.push_back(period);
-            off += count != expected;
-            stalled += paused;
-            presented.push_back(ms(covered.presented - shown.presented));
-            latency.push_back(ms(shown.presented - done[i].clicked));
+            ++lasted[flash->frames];
+            ++wanted[flash->wanted];
+            periods.push_back(ms(flash->period));
+            off += flash->frames != flash->wanted;
+            stalled += flash->paused;
+            offPaused += flash->frames != flash->wanted && flash->paused;
+            presented.push_back(ms(flash->presented));
+            latency.push_back(ms(flash->picturePresented - done[i].clicked));
             if (verbose) {
-                std::printf("  %s flash %zu: %ld frames of %d wanted (period %.2f ms%s), presented %.2f ms, click to "
+                std::printf("  %s flash %zu: %d frames of %d wanted (period %.2f ms%s), presented %.2f ms, click to "
                             "presented %.2f ms, on the X display %.2f ms\n",
-                            span.text, i + 1, count, expected, period, paused ? ", output paused" : "",
-                            presented.back(), latency.back(), ms(done[i].cardSeen - done[i].pictureSeen));
+                            span.text, i + 1, flash->frames, flash->wanted, periods.back(),
+                            flash->paused ? ", output paused" : "", presented.back(), latency.back(),
+                            ms(done[i].cardSeen - done[i].pictureSeen));
                 traceFlash(done[i], frames, weston.commits(), ours);
             }
         }
@@ -230,8 +204,9 @@ bool runMode(WestonSession::Client client, int flashes)
         std::snprintf(range, sizeof range, "%.1f [%.1f, %.1f]", median(presented),
                       *std::min_element(presented.begin(), presented.end()),
                       *std::max_element(presented.begin(), presented.end()));
-        std::printf("%-12s %4zu %8.2f %10s %-22s %7d %7d %26s %17.1f ms\n", span.text, done.size(), median(periods),
-                    join(wanted).c_str(), histogram.c_str(), off + unknown, stalled, range, median(latency));
+        std::printf("%-12s %4zu %8.2f %10s %-22s %7d %7s %26s %17.1f ms\n", span.text, done.size(), median(periods),
+                    join(wanted).c_str(), histogram.c_str(), off + unknown,
+                    (std::to_string(stalled) + " (" + std::to_string(offPaused) + ")").c_str(), range, median(latency));
     }
     std::printf("\n");
     x.click(at(origin, kExit));

@@ -1,6 +1,7 @@
 #include "westonsession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,60 @@ std::string name(const std::string& line)
 }
 
 } // namespace
+
+namespace {
+
+// The output frame that first showed what was on screen at `seen`: the last one painted before
+// then that put new content of the surfaces on the output, so a late look at the screen cannot
+// count a later frame.
+std::optional<std::size_t> frameShowing(const std::vector<OutputFrame>& frames, Clock::time_point seen,
+                                        const std::vector<int>& surfaces)
+{
+    auto frame = std::upper_bound(frames.begin(), frames.end(), seen,
+                                  [](Clock::time_point t, const OutputFrame& f) { return t < f.begun; });
+    while (frame != frames.begin()) {
+        --frame;
+        if (seen - frame->begun > 100ms)
+            break;
+        if (std::any_of(frame->damaged.begin(), frame->damaged.end(), [&](int id) {
+                return std::find(surfaces.begin(), surfaces.end(), id) != surfaces.end();
+            }))
+            return static_cast<std::size_t>(frame - frames.begin());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FlashOnOutput> flashOnOutput(const std::vector<OutputFrame>& frames, const std::vector<int>& surfaces,
+                                           Clock::time_point pictureSeen, Clock::time_point cardSeen,
+                                           std::chrono::milliseconds span)
+{
+    const auto picture = frameShowing(frames, pictureSeen, surfaces);
+    const auto card = frameShowing(frames, cardSeen, surfaces);
+    if (!picture || !card || *card <= *picture || frames[*card].presented == Clock::time_point{})
+        return std::nullopt;
+    FlashOnOutput flash;
+    flash.pictureFrame = *picture;
+    flash.cardFrame = *card;
+    flash.frames = static_cast<int>(*card - *picture);
+    flash.picturePresented = frames[*picture].presented;
+    flash.presented = frames[*card].presented - flash.picturePresented;
+    // The period the output kept during the flash: a compositor that paints on timers keeps no
+    // fixed one. Then the wanted frames are those nearest the span, and a flash is off by a frame
+    // when it was shown more than half a frame longer or shorter than the span.
+    flash.period = flash.presented / flash.frames;
+    flash.wanted = std::max<int>(
+        1, static_cast<int>(std::lround(std::chrono::duration<double>(span) / std::chrono::duration<double>(flash.period))));
+    std::vector<Clock::duration> intervals;
+    for (std::size_t frame = *picture; frame < *card; ++frame)
+        intervals.push_back(frames[frame + 1].presented - frames[frame].presented);
+    std::nth_element(intervals.begin(), intervals.begin() + static_cast<long>(intervals.size() / 2), intervals.end());
+    const Clock::duration usual = intervals[intervals.size() / 2];
+    flash.paused = std::any_of(intervals.begin(), intervals.end(),
+                               [usual](Clock::duration interval) { return interval * 2 > usual * 3; });
+    return flash;
+}
 
 WestonSession::WestonSession(const std::string& xDisplay, Client clients, int width, int height)
     : clients_(clients), width_(width), height_(height), socket_("glancework-" + std::to_string(::getpid()))

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,33 @@ struct SurfaceCommit {
     std::chrono::steady_clock::time_point time;
     int surface = -1;
 };
+
+// One flash as the output showed it.
+struct FlashOnOutput {
+    // Indices of the output frames that first showed the picture and the card.
+    std::size_t pictureFrame = 0;
+    std::size_t cardFrame = 0;
+    int frames = 0;
+    // round(span / period), at least 1.
+    int wanted = 0;
+    // The output's mean frame period during the flash: a compositor that paints on timers
+    // keeps no fixed one.
+    std::chrono::steady_clock::duration period{};
+    // One of the output's frames during the flash took more than one and a half of its usual
+    // ones (the machine was busy), so its frames do not measure the time the picture was shown.
+    bool paused = false;
+    // From the picture's presentation stamp to the card's.
+    std::chrono::steady_clock::duration presented{};
+    std::chrono::steady_clock::time_point picturePresented;
+};
+
+// Reads a flash off the output's frames: the frames that first showed what the screen showed at
+// `pictureSeen` and at `cardSeen`, that is the last ones painted before then that put new
+// content of `surfaces` on the output. Nothing when the frames do not tell.
+std::optional<FlashOnOutput> flashOnOutput(const std::vector<OutputFrame>& frames, const std::vector<int>& surfaces,
+                                           std::chrono::steady_clock::time_point pictureSeen,
+                                           std::chrono::steady_clock::time_point cardSeen,
+                                           std::chrono::milliseconds span);
 
 class WestonSession {
 public:

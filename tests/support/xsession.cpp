@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -363,7 +364,7 @@ bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance)
 }
 
 bool XClient::waitForColour(Point at, std::uint32_t rgb, std::chrono::milliseconds timeout,
-                            std::chrono::steady_clock::time_point* seen, int tolerance)
+                            std::chrono::steady_clock::time_point* seen, int tolerance, std::chrono::microseconds pause)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     do {
@@ -373,6 +374,8 @@ bool XClient::waitForColour(Point at, std::uint32_t rgb, std::chrono::millisecon
                 *seen = std::chrono::steady_clock::now();
             return true;
         }
+        if (pause > std::chrono::microseconds::zero())
+            std::this_thread::sleep_for(pause);
     } while (std::chrono::steady_clock::now() < end);
     return false;
 }
@@ -386,6 +389,19 @@ void window::makeSolidColourLibrary(const std::string& folder, int width, int he
     const auto picture = makeJpeg({.width = width, .height = height, .solid = kPicture});
     for (int number = 1; number <= 300; ++number)
         writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+}
+
+std::optional<Point> window::waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout)
+{
+    constexpr Point kBoxCorner{kPictureBox.x - 240, kPictureBox.y - 180};
+    std::optional<Point> corner, before;
+    for (const auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        before = std::exchange(corner, x.findArea(kCover, 470, 350, extent));
+        if (corner && before && corner->x == before->x && corner->y == before->y)
+            return Point{corner->x - kBoxCorner.x, corner->y - kBoxCorner.y};
+    }
+    return std::nullopt;
 }
 
 void window::chooseSpan(XClient& x, Point origin, int index, int scale)

@@ -91,9 +91,11 @@ public:
     // for in the screen's first `extent` pixels across and down; nothing when there is none.
     std::optional<Point> findArea(std::uint32_t rgb, int width, int height, Point extent);
     // Polls a pixel until it has the colour (within a tolerance per channel); returns the time
-    // it was first seen, or nothing after the timeout.
+    // it was first seen, or nothing after the timeout. A pause between looks leaves the CPU to
+    // others where a look every few tenths of a millisecond is enough.
     bool waitForColour(Point at, std::uint32_t rgb, std::chrono::milliseconds timeout,
-                       std::chrono::steady_clock::time_point* seen = nullptr, int tolerance = 24);
+                       std::chrono::steady_clock::time_point* seen = nullptr, int tolerance = 24,
+                       std::chrono::microseconds pause = {});
 
     Display* display() const { return display_; }
 
@@ -132,6 +134,11 @@ inline Point at(Point origin, Point inClient, int scale = 1)
 // A default library in folder/Categories/01-Random: cover, card and 300 pictures in the solid
 // colours above, each picture width x height.
 void makeSolidColourLibrary(const std::string& folder, int width, int height);
+
+// Where the window's client area starts, found by its picture box showing the cover, at the same
+// place twice in a row, somewhere in the screen's first `extent` pixels across and down; nothing
+// when the window has not appeared within the timeout.
+std::optional<Point> waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout);
 
 // Opens the time span list and chooses the item with this index by keyboard.
 void chooseSpan(XClient& x, Point origin, int index, int scale = 1);
