@@ -1,0 +1,84 @@
+// The real program as a Wayland client of Weston, which runs inside Xvfb: clicks go in through
+// Weston's seat, and Weston's own timeline tells in which of its frames the picture and the card
+// first showed.
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "jpegwriter.h"
+#include "westonsession.h"
+#include "xsession.h"
+
+using namespace glancework::testing;
+using namespace glancework::testing::window;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(OnAWaylandCompositor, QuarterSecondFlashesLastTheirWholeNumberOfFrames)
+{
+    TempFolder folder;
+    makeSolidColourLibrary(folder.path(), 64, 48);
+    VirtualDisplay screen;
+    std::unique_ptr<WestonSession> weston;
+    try {
+        weston = std::make_unique<WestonSession>(screen.name(), WestonSession::Client::Wayland);
+    } catch (const WestonUnavailable& reason) {
+        GTEST_SKIP() << "Weston cannot start here, so there is no compositor to flash on. " << reason.what();
+    }
+    weston->keepRepainting();
+    weston->recordTimeline();
+    Program program(BLINKFRAME_PATH, folder.path(), "", weston->clientEnvironment());
+
+    XClient x(screen.name());
+    weston->enterPointer(x);
+    const auto origin = waitForClientOrigin(x, {1024, 768}, 30s);
+    ASSERT_TRUE(origin) << "the window did not appear";
+    const Point box = at(*origin, kPictureBox);
+    x.click(at(*origin, kNewPicture));
+    std::this_thread::sleep_for(300ms);
+    chooseSpan(x, *origin, 8); // "1/4 second"
+    std::this_thread::sleep_for(500ms);
+    x.moveTo(at(*origin, kFlash));
+    std::this_thread::sleep_for(100ms);
+
+    struct Seen {
+        std::chrono::steady_clock::time_point picture, card;
+    };
+    std::vector<Seen> flashes(5);
+    for (Seen& flash : flashes) {
+        x.pressAndRelease();
+        ASSERT_TRUE(x.waitForColour(box, kPicture, 5s, &flash.picture, 24, 500us)) << "no picture";
+        ASSERT_TRUE(x.waitForColour(box, kCard, 5s, &flash.card, 24, 500us)) << "no card";
+        std::this_thread::sleep_for(150ms);
+    }
+    std::this_thread::sleep_for(100ms);
+
+    const std::vector<OutputFrame> frames = weston->frames();
+    const std::vector<int> window = weston->surfacesNamed("Glancework");
+    int judged = 0;
+    for (const Seen& seen : flashes) {
+        const auto flash = flashOnOutput(frames, window, seen.picture, seen.card, 250ms);
+        ASSERT_TRUE(flash) << "the timeline does not tell the frames of a flash";
+        // Frames the output did not paint while the machine was busy count no time.
+        if (flash->paused)
+            continue;
+        ++judged;
+        // The whole number of frames nearest the span; where the span is within a tenth of a
+        // frame of halfway between two, either. A frame more or less is a whole frame off.
+        const double spanInFrames = 250.0 / std::chrono::duration<double, std::milli>(flash->period).count();
+        EXPECT_LE(std::abs(flash->frames - spanInFrames), 0.6)
+            << flash->frames << " frames for a span of " << spanInFrames << " frames: the picture was presented for "
+            << std::chrono::duration<double, std::milli>(flash->presented).count() << " ms";
+    }
+    EXPECT_GE(judged, 3) << "the output paused during most flashes";
+
+    x.click(at(*origin, kExit));
+    EXPECT_EQ(program.waitForExit(10s), 0);
+}
+
+} // namespace
