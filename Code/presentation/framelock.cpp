@@ -9,6 +9,8 @@ namespace {
 
 // Enough successive frames to even out a compositor whose frames come from a millisecond timer.
 constexpr std::size_t kPeriodSamples = 120;
+// Frames of the running flash enough to tell the period it is kept at.
+constexpr int kFlashPeriodSamples = 4;
 // What a display is taken to run at when nothing says otherwise.
 constexpr Nanoseconds kUsualPeriod{16'666'667};
 
@@ -26,6 +28,8 @@ void FrameLock::start(std::chrono::milliseconds span)
     running_ = true;
     span_ = span;
     links_.assign(1, Link{});
+    flashIntervals_ = 0;
+    flashIntervalSum_ = {};
     cardLink_ = -1;
     framesWanted_ = 0;
 }
@@ -40,6 +44,8 @@ void FrameLock::stop()
 
 Nanoseconds FrameLock::period() const
 {
+    if (flashIntervals_ >= kFlashPeriodSamples)
+        return flashIntervalSum_ / flashIntervals_;
     if (!intervals_.empty())
         return intervalSum_ / static_cast<long>(intervals_.size());
     if (statedPeriod_ > Nanoseconds::zero())
@@ -61,6 +67,8 @@ int FrameLock::framesBetween(const Presentation& earlier, const Presentation& la
 
 void FrameLock::learnPeriod(Nanoseconds interval)
 {
+    ++flashIntervals_;
+    flashIntervalSum_ += interval;
     intervals_.push_back(interval);
     intervalSum_ += interval;
     if (intervals_.size() > kPeriodSamples) {

@@ -56,8 +56,9 @@ public:
     // the card's.
     std::optional<FlashTiming> result() const;
 
-    // The frame period: measured from presentations of successive frames, else the
-    // compositor's stated one, else the nominal one.
+    // The frame period: the mean of the running flash's successive frames once there are a few,
+    // else of the last ones measured before, else the compositor's stated one, else the nominal
+    // one. Some compositors paint on timers, and their period drifts with the machine's load.
     Nanoseconds period() const;
     // Frames a span is shown for: round(span / period), at least 1.
     int framesFor(std::chrono::milliseconds span) const;
@@ -76,6 +77,9 @@ private:
     Nanoseconds statedPeriod_{};
     std::deque<Nanoseconds> intervals_;
     Nanoseconds intervalSum_{};
+    // Successive frames of the running flash.
+    int flashIntervals_ = 0;
+    Nanoseconds flashIntervalSum_{};
 
     bool running_ = false;
     std::chrono::milliseconds span_{};
