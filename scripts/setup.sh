@@ -11,7 +11,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts' CMake package needs Qt OpenGL's, which Debian leaves out
   libwayland-dev wayland-protocols
   libgtest-dev libbenchmark-dev libjpeg-turbo-progs
-  xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev
+  xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev libxcb-present-dev
   xwayland
   fonts-liberation
   qt6-wayland weston
