@@ -121,16 +121,19 @@ bool runMode(WestonSession::Client client, int flashes)
                 "off >=1", "paused", "presented ms: median [range]", "click to presented: med");
     bool complete = true;
     for (const Span& span : kSpans) {
-        chooseSpan(x, origin, span.index);
-        // Through Xwayland a click soon after the list closes can be lost while the window
-        // manager gives the focus back.
-        std::this_thread::sleep_for(700ms);
-        x.moveTo(at(origin, kFlash));
-        std::this_thread::sleep_for(100ms);
-        if (byKey) {
-            // A first flash by click gives the flash button the keyboard focus; it is not counted.
+        // A first flash, not counted, shows that the span was taken (through Xwayland the list
+        // now and then misses it while the window manager hands the focus on) and gives the
+        // flash button the keyboard focus.
+        bool warmedUp = false;
+        for (int attempt = 0; attempt < 3 && !warmedUp; ++attempt) {
+            chooseSpan(x, origin, span.index);
+            std::this_thread::sleep_for(500ms);
+            x.moveTo(at(origin, kFlash));
+            std::this_thread::sleep_for(100ms);
             x.pressAndRelease();
-            std::this_thread::sleep_for(std::chrono::milliseconds(span.milliseconds) + 500ms);
+            warmedUp = x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 2s, nullptr, 24,
+                                       kLookPause);
+            std::this_thread::sleep_for(300ms);
         }
 
         std::vector<Flash> done;
