@@ -60,10 +60,7 @@ int main(int argc, char** argv)
     weston.keepRepainting();
     weston.recordTimeline();
 
-    std::string xwayland;
-    for (const auto& [name, value] : weston.clientEnvironment())
-        if (name == "DISPLAY")
-            xwayland = *value;
+    const std::string xwayland = weston.xwaylandDisplay();
     xcb_connection_t* connection = xcb_connect(xwayland.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "cannot reach Xwayland on %s\n", xwayland.c_str());

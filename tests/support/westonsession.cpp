@@ -197,6 +197,14 @@ std::vector<std::string> WestonSession::clientEnvironment() const
     return {"DISPLAY=" + xwayland_, "XDG_RUNTIME_DIR=" + runtime_.path(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY"};
 }
 
+void WestonSession::enterPointer(XClient& x)
+{
+    x.moveTo({width_ + 20, height_ + 20});
+    std::this_thread::sleep_for(100ms);
+    x.moveTo({width_ / 2, height_ / 2});
+    std::this_thread::sleep_for(100ms);
+}
+
 void WestonSession::keepRepainting()
 {
     helpers_.push_back(std::make_unique<Program>(

@@ -78,6 +78,8 @@ public:
     // The environment a client of this session needs, as Program takes it: the Wayland socket,
     // or Xwayland's display.
     std::vector<std::string> clientEnvironment() const;
+    // Xwayland's X display (":N"), for X11 clients.
+    const std::string& xwaylandDisplay() const { return xwayland_; }
 
     // Weston's x11 backend moves its pointer by the X pointer's steps, from where the X pointer
     // last entered its window: this brings the X pointer in afresh, so the two agree.
