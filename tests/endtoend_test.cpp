@@ -234,7 +234,7 @@ void twoCyclesFromTheKeyboard(EndToEnd& test, std::vector<std::string>& records)
     std::cout << csv;
     const auto lines = split(csv, "\r\n");
     ASSERT_EQ(lines.size(), 4u) << "the header, two records and the end of the last line";
-    EXPECT_EQ(lines[0], "time,library,picture,span_ms,flashes,shown_ms,score");
+    EXPECT_EQ(lines[0], "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms");
     records.assign(lines.begin() + 1, lines.begin() + 3);
 }
 

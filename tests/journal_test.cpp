@@ -78,6 +78,7 @@ TEST_F(Journal, RecordsRoundTripAsTheirBytes)
         record(3),
         {0, "2026-06-18T09:00:00-03:30", "caf\xE9, \"bar\"", std::string("a\0b\nc.jpg", 9), 0, 4, std::nullopt, 1},
         {0, "2026-06-18T09:00:01+00:00", "", "", 100, 0, 99.5, 4},
+        {0, "2026-06-18T09:00:02+00:00", "lib", "9.jpg", 100, 1, 97.22, 3, ShownClock::Compositor, 14, 6.944},
     };
     {
         JournalStore journal(path);
@@ -90,7 +91,7 @@ TEST_F(Journal, RecordsRoundTripAsTheirBytes)
     JournalStore again(path);
     EXPECT_TRUE(again.movedAside().empty());
     EXPECT_EQ(again.records(), written);
-    EXPECT_EQ(again.latest(2), std::vector<JournalRecord>(written.begin() + 1, written.end()));
+    EXPECT_EQ(again.latest(2), std::vector<JournalRecord>(written.end() - 2, written.end()));
     EXPECT_EQ(JournalStore(path, JournalStore::Access::ReadOnly).records(), written);
 }
 
@@ -99,6 +100,25 @@ TEST_F(Journal, AnOlderSchemaIsUpgradedAndANewerOneIsNotWritten)
     std::filesystem::create_directories(folder.path() + "/data/glancework");
     execute(path, "PRAGMA user_version=0"); // an empty database: version 0
     EXPECT_EQ(JournalStore(path).schemaVersion(), JournalStore::kSchemaVersion);
+
+    // The first schema's scores were all measured by the program, where they were measured.
+    const std::string first = folder.path() + "/first.sqlite3";
+    execute(first, "CREATE TABLE scores (id INTEGER PRIMARY KEY, time TEXT NOT NULL, library BLOB NOT NULL,"
+                   " picture BLOB NOT NULL, span_ms INTEGER, flashes INTEGER NOT NULL, shown_ms REAL,"
+                   " score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 4));"
+                   "INSERT INTO scores VALUES (1, '2026-06-17T14:03:22+02:00', 'a', '1.jpg', 250, 1, 250.41, 3);"
+                   "INSERT INTO scores VALUES (2, '2026-06-17T14:04:00+02:00', 'a', '2.jpg', 250, 1, NULL, 2);"
+                   "PRAGMA user_version=1");
+    JournalStore upgraded(first);
+    EXPECT_EQ(upgraded.schemaVersion(), JournalStore::kSchemaVersion);
+    const auto old = upgraded.records();
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_EQ(old[0].shownClock, ShownClock::Program);
+    EXPECT_FALSE(old[0].frames);
+    std::ostringstream csv;
+    writeJournalCsv(old, csv);
+    EXPECT_NE(csv.str().find(",250.41,3,program,,\r\n"), std::string::npos) << csv.str();
+    EXPECT_NE(csv.str().find(",,2,,,\r\n"), std::string::npos) << "no clock where nothing was measured";
 
     execute(path, "PRAGMA user_version=99");
     try {
@@ -276,6 +296,33 @@ TEST_F(Journal, AJudgedPictureIsRecordedOnceWithItsLastFlashAndLastScore)
     EXPECT_TRUE(practice.notice().empty()) << practice.notice();
 }
 
+TEST_F(Journal, TheCompositorsMeasureOfTheLastFlashReplacesTheProgramsUntilTheNextFlash)
+{
+    PracticeJournal practice(path);
+    practice.pictureDrawn("/home/u/Categories/01-Random//17.jpg");
+    practice.flashed(100, 100.31);
+    practice.presented(97.22, 14, 6.944);
+    practice.judged();
+    practice.score(3);
+    practice.pictureDrawn("/home/u/Categories/01-Random//18.jpg");
+    practice.flashed(250, 250.2);
+    practice.presented(250.0, 15, 16.667);
+    practice.flashed(250, 249.9); // flashed again: only the program measured this one
+    practice.judged();
+    practice.score(2);
+
+    const auto records = JournalStore(path).records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].shownMs, 97.22);
+    EXPECT_EQ(records[0].shownClock, ShownClock::Compositor);
+    EXPECT_EQ(records[0].frames, 14);
+    EXPECT_EQ(records[0].frameMs, 6.944);
+    EXPECT_EQ(records[1].shownMs, 249.9);
+    EXPECT_EQ(records[1].shownClock, ShownClock::Program);
+    EXPECT_FALSE(records[1].frames);
+    EXPECT_FALSE(records[1].frameMs);
+}
+
 TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
 {
     const auto scoreOne = [this](PracticeJournal& practice, int spanMs, int score) {
@@ -342,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& folder) {
                        const std::string path = folder + "/journal.sqlite3";
                        JournalStore{path};
-                       execute(path, "PRAGMA user_version=2");
+                       execute(path, ("PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1)).c_str());
                        return path;
                    },
                    "Scores are not being saved: the journal was written by a newer version of Glancework."}),
@@ -479,11 +526,14 @@ TEST(JournalCsv, HasTheHeaderThenOneLinePerRecord)
 {
     std::ostringstream csv;
     writeJournalCsv({{1, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 2, 250.405, 3},
-                     {2, "2026-06-17T14:04:00+02:00", "my, library", "8.jpg", 0, 1, std::nullopt, 1}},
+                     {2, "2026-06-17T14:04:00+02:00", "my, library", "8.jpg", 0, 1, std::nullopt, 1},
+                     {3, "2026-06-17T14:05:00+02:00", "01-Random", "9.jpg", 100, 1, 97.22, 4, ShownClock::Compositor, 14,
+                      6.9444}},
                     csv);
-    EXPECT_EQ(csv.str(), "time,library,picture,span_ms,flashes,shown_ms,score\r\n"
-                         "2026-06-17T14:03:22+02:00,01-Random,7.jpg,250,2,250.41,3\r\n"
-                         "2026-06-17T14:04:00+02:00,\"my, library\",8.jpg,full,1,,1\r\n");
+    EXPECT_EQ(csv.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms\r\n"
+                         "2026-06-17T14:03:22+02:00,01-Random,7.jpg,250,2,250.41,3,program,,\r\n"
+                         "2026-06-17T14:04:00+02:00,\"my, library\",8.jpg,full,1,,1,,,\r\n"
+                         "2026-06-17T14:05:00+02:00,01-Random,9.jpg,100,1,97.22,4,compositor,14,6.944\r\n");
 }
 
 TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
@@ -491,7 +541,7 @@ TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
     TempFolder folder;
     std::ostringstream out;
     exportJournal(folder.path() + "/journal.sqlite3", "-", out);
-    EXPECT_EQ(out.str(), "time,library,picture,span_ms,flashes,shown_ms,score\r\n");
+    EXPECT_EQ(out.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/journal.sqlite3"));
 }
 
@@ -536,12 +586,17 @@ TEST(Progress, TalliesSpansMasteryByDayAndTheStreak)
     add("2026-06-16", 1000, {4, 4, 3, 1, 3, 4, 4, 2, 3, 4}); // 8 of 10
     add("2026-06-16", 250, {4, 4});          // too few pictures at 1/4 s
     add("2026-06-17", 0, {3, 3, 3});
+    // Counted by a compositor: 1/4 s is 15 frames at 60 Hz; 1/10 s at 144 Hz, 14 frames (97.2 ms).
+    records.push_back({0, "2026-06-17T11:00:00+02:00", "lib", "1.jpg", 250, 1, 250.0, 3, ShownClock::Compositor, 15, 16.667});
+    records.push_back({0, "2026-06-17T11:01:00+02:00", "lib", "1.jpg", 100, 1, 97.22, 3, ShownClock::Compositor, 14, 6.944});
 
     const ProgressSummary summary = summarizeProgress(records, today);
-    ASSERT_EQ(summary.spans.size(), 4u);
-    const int order[] = {0, 5000, 1000, 250};
-    for (std::size_t i = 0; i < 4; ++i)
+    ASSERT_EQ(summary.spans.size(), 5u);
+    const int order[] = {0, 5000, 1000, 250, 100};
+    for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(summary.spans[i].spanMs, order[i]);
+    EXPECT_FALSE(summary.spans[3].framesUsed) << "a whole number of frames";
+    EXPECT_EQ(summary.spans[4].framesUsed, 14);
     EXPECT_EQ(summary.spans[2].allTime.pictures, 16);
     EXPECT_EQ(summary.spans[2].allTime.good, 13);
     EXPECT_EQ(summary.spans[2].lastDays.pictures, 13);

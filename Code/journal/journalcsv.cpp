@@ -1,6 +1,7 @@
 #include "journalcsv.h"
 
 #include <charconv>
+#include <optional>
 
 namespace glancework {
 namespace {
@@ -40,6 +41,15 @@ std::size_t characterLength(std::string_view bytes)
     return length;
 }
 
+// to_chars, not printf: the window's locale may write a decimal comma. Empty when there is no value.
+std::string fixed(std::optional<double> value, int decimals)
+{
+    if (!value)
+        return {};
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed, decimals).ptr);
+}
+
 } // namespace
 
 std::string validUtf8(std::string_view bytes)
@@ -76,15 +86,13 @@ void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& ou
 {
     out << kJournalCsvHeader << "\r\n";
     for (const JournalRecord& record : records) {
-        // to_chars, not printf: the window's locale may write a decimal comma.
-        char shown[32];
-        char* shownEnd = shown;
-        if (record.shownMs)
-            shownEnd = std::to_chars(shown, shown + sizeof shown, *record.shownMs, std::chars_format::fixed, 2).ptr;
         out << csvField(validUtf8(record.time)) << ',' << csvField(validUtf8(record.library)) << ','
             << csvField(validUtf8(record.picture)) << ','
             << (record.spanMs > 0 ? std::to_string(record.spanMs) : std::string("full")) << ',' << record.flashes
-            << ',' << std::string_view(shown, static_cast<std::size_t>(shownEnd - shown)) << ',' << record.score << "\r\n";
+            << ',' << fixed(record.shownMs, 2) << ',' << record.score << ','
+            << (record.shownMs ? shownClockName(record.shownClock) : "") << ','
+            << (record.frames ? std::to_string(*record.frames) : std::string()) << ',' << fixed(record.frameMs, 3)
+            << "\r\n";
     }
 }
 

@@ -10,7 +10,8 @@
 
 namespace glancework {
 
-inline constexpr std::string_view kJournalCsvHeader = "time,library,picture,span_ms,flashes,shown_ms,score";
+inline constexpr std::string_view kJournalCsvHeader =
+    "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms";
 
 // The bytes as UTF-8, with each byte that is not part of a well-formed UTF-8 character
 // replaced by U+FFFD.
@@ -20,7 +21,9 @@ std::string validUtf8(std::string_view bytes);
 std::string csvField(std::string_view text);
 
 // The header line, then one line per record; lines end in CR LF. span_ms is "full" for Full
-// time, shown_ms has two decimals and is empty when there is no measure.
+// time, shown_ms has two decimals and is empty when there is no measure; shown_clock says what
+// measured it ("program" or "compositor"), and frames and frame_ms (three decimals) are the
+// display frames the picture was shown for where the compositor counted them.
 void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& out);
 
 } // namespace glancework

@@ -96,6 +96,16 @@ const std::function<void(sqlite3*, const std::string&)> kUpgrades[] = {
         if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
             fail(db, code, path);
     },
+    // Which clock measured shown_ms, and the display frames where the compositor counted them.
+    // Every earlier measure was the program's own.
+    [](sqlite3* db, const std::string& path) {
+        const char* sql = "ALTER TABLE scores ADD COLUMN shown_clock TEXT;"
+                          "ALTER TABLE scores ADD COLUMN frames INTEGER;"
+                          "ALTER TABLE scores ADD COLUMN frame_ms REAL;"
+                          "UPDATE scores SET shown_clock = 'program' WHERE shown_ms IS NOT NULL";
+        if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            fail(db, code, path);
+    },
 };
 static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
 
@@ -261,8 +271,8 @@ std::int64_t JournalStore::add(const JournalRecord& record)
 {
     sqlite3* db = db_.get();
     Statement insert = prepare(db,
-                               "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                               "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score,"
+                               " shown_clock, frames, frame_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                path_);
     sqlite3_bind_text(insert.get(), 1, record.time.c_str(), -1, SQLITE_TRANSIENT);
     bindBytes(insert.get(), 2, record.library);
@@ -273,6 +283,12 @@ std::int64_t JournalStore::add(const JournalRecord& record)
     if (record.shownMs)
         sqlite3_bind_double(insert.get(), 6, *record.shownMs);
     sqlite3_bind_int(insert.get(), 7, record.score);
+    if (record.shownMs)
+        sqlite3_bind_text(insert.get(), 8, shownClockName(record.shownClock), -1, SQLITE_STATIC);
+    if (record.frames)
+        sqlite3_bind_int(insert.get(), 9, *record.frames);
+    if (record.frameMs)
+        sqlite3_bind_double(insert.get(), 10, *record.frameMs);
     step(db, insert.get(), path_);
     return sqlite3_last_insert_rowid(db);
 }
@@ -288,15 +304,15 @@ void JournalStore::replaceScore(std::int64_t id, int score)
 
 std::vector<JournalRecord> JournalStore::records() const
 {
-    return select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score FROM scores"
-                  " ORDER BY id LIMIT ?",
+    return select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score, shown_clock, frames,"
+                  " frame_ms FROM scores ORDER BY id LIMIT ?",
                   -1);
 }
 
 std::vector<JournalRecord> JournalStore::latest(std::size_t count) const
 {
-    auto newestFirst = select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score FROM scores"
-                              " ORDER BY id DESC LIMIT ?",
+    auto newestFirst = select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score, shown_clock,"
+                              " frames, frame_ms FROM scores ORDER BY id DESC LIMIT ?",
                               static_cast<std::int64_t>(count));
     std::reverse(newestFirst.begin(), newestFirst.end());
     return newestFirst;
@@ -321,6 +337,12 @@ std::vector<JournalRecord> JournalStore::select(const char* sql, std::int64_t li
         if (sqlite3_column_type(row, 6) != SQLITE_NULL)
             record.shownMs = sqlite3_column_double(row, 6);
         record.score = sqlite3_column_int(row, 7);
+        if (columnBytes(row, 8) == shownClockName(ShownClock::Compositor))
+            record.shownClock = ShownClock::Compositor;
+        if (sqlite3_column_type(row, 9) != SQLITE_NULL)
+            record.frames = sqlite3_column_int(row, 9);
+        if (sqlite3_column_type(row, 10) != SQLITE_NULL)
+            record.frameMs = sqlite3_column_double(row, 10);
         found.push_back(std::move(record));
     }
     if (code != SQLITE_DONE)

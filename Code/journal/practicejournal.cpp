@@ -48,6 +48,9 @@ void PracticeJournal::pictureDrawn(const std::string& picturePath)
     flashes_ = 0;
     spanMs_ = 0;
     shownMs_.reset();
+    shownClock_ = ShownClock::Program;
+    shownFrames_.reset();
+    frameMs_.reset();
     closeScoring();
 }
 
@@ -56,7 +59,18 @@ void PracticeJournal::flashed(int spanMs, std::optional<double> shownMs)
     ++flashes_;
     spanMs_ = spanMs;
     shownMs_ = shownMs;
+    shownClock_ = ShownClock::Program;
+    shownFrames_.reset();
+    frameMs_.reset();
     closeScoring();
+}
+
+void PracticeJournal::presented(double shownMs, int frames, double frameMs)
+{
+    shownMs_ = shownMs;
+    shownClock_ = ShownClock::Compositor;
+    shownFrames_ = frames;
+    frameMs_ = frameMs;
 }
 
 void PracticeJournal::judged()
@@ -93,8 +107,8 @@ void PracticeJournal::score(int score)
         if (recordId_ != 0) {
             journal->replaceScore(recordId_, score);
         } else {
-            recordId_ = journal->add(
-                {0, localTimestamp(now_()), library_, picture_, spanMs_, flashes_, shownMs_, score});
+            recordId_ = journal->add({0, localTimestamp(now_()), library_, picture_, spanMs_, flashes_, shownMs_, score,
+                                      shownClock_, shownFrames_, frameMs_});
         }
         if (toldNotSaved_)
             notice_.clear();

@@ -30,8 +30,11 @@ public:
     // A new picture was drawn and loaded from this path: nothing of the last one is scored now.
     void pictureDrawn(const std::string& picturePath);
     // A flash of the picture is over: spanMs is its span (0: Full time), shownMs its time on
-    // screen when it was measured.
+    // screen when the program measured it.
     void flashed(int spanMs, std::optional<double> shownMs);
+    // The compositor has told how long the last flash's picture was shown: from its first frame
+    // to the card's, in frames of frameMs. This measure replaces the program's.
+    void presented(double shownMs, int frames, double frameMs);
     // The picture is shown for judging: it can be scored until the next picture or flash.
     void judged();
     void closeScoring();
@@ -67,6 +70,9 @@ private:
     int flashes_ = 0;
     int spanMs_ = 0;
     std::optional<double> shownMs_;
+    ShownClock shownClock_ = ShownClock::Program;
+    std::optional<int> shownFrames_;
+    std::optional<double> frameMs_;
     bool scoringOpen_ = false;
     std::optional<int> currentScore_;
     std::int64_t recordId_ = 0; // the judged picture's record, once it is stored

@@ -1,5 +1,6 @@
 #include "progresssummary.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -25,6 +26,13 @@ struct LongestFirst {
     }
 };
 
+// A span is taken as a whole number of frames when those frames come within 1 % of it: 1/10 s
+// is 6 frames at 60 Hz, but 14.4 at 144 Hz.
+bool wholeFrames(int spanMs, int frames, double frameMs)
+{
+    return std::abs(frames * frameMs - spanMs) <= 0.01 * spanMs;
+}
+
 } // namespace
 
 ProgressSummary summarizeProgress(const std::vector<JournalRecord>& records, int today)
@@ -36,6 +44,9 @@ ProgressSummary summarizeProgress(const std::vector<JournalRecord>& records, int
         SpanProgress& span = spans[record.spanMs];
         span.spanMs = record.spanMs;
         count(span.allTime, record.score);
+        if (record.frames && record.frameMs && record.spanMs > 0)
+            span.framesUsed = wholeFrames(record.spanMs, *record.frames, *record.frameMs) ? std::nullopt
+                                                                                          : record.frames;
         if (!day)
             continue;
         if (*day > today - kRecentDays && *day <= today)

@@ -1,6 +1,7 @@
 // What the progress window shows, worked out from the journal's records.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct SpanProgress {
     int spanMs = 0; // 0: Full time
     SpanTally lastDays;
     SpanTally allTime;
+    // The display frames its latest counted flash was shown for, where the span is not a whole
+    // number of them (1/10 s at 144 Hz is 14.4 frames: 14 were shown).
+    std::optional<int> framesUsed;
 };
 
 struct DayBest {
