@@ -67,6 +67,11 @@ void PracticeControls::flashed(int spanMs, std::optional<double> shownMs)
     journal_.flashed(spanMs, shownMs);
 }
 
+void PracticeControls::presented(double shownMs, int frames, double frameMs)
+{
+    journal_.presented(shownMs, frames, frameMs);
+}
+
 void PracticeControls::judged()
 {
     journal_.judged();

@@ -33,6 +33,8 @@ public:
     // Right after a flash started: only hides the score row, if it is shown.
     void flashStarted();
     void flashed(int spanMs, std::optional<double> shownMs);
+    // What the compositor presented of the last flash (PracticeJournal::presented).
+    void presented(double shownMs, int frames, double frameMs);
     void judged();
     void score(int score);
     void showProgress();

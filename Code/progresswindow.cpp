@@ -107,7 +107,10 @@ void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& r
     table_->setRowCount(static_cast<int>(summary.spans.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const glancework::SpanProgress& span = summary.spans[static_cast<std::size_t>(row)];
-        table_->setItem(row, 0, cell(spanText(span.spanMs), Qt::AlignLeft | Qt::AlignVCenter));
+        QString name = spanText(span.spanMs);
+        if (span.framesUsed)
+            name += QStringLiteral(" (%1 frames)").arg(*span.framesUsed);
+        table_->setItem(row, 0, cell(name, Qt::AlignLeft | Qt::AlignVCenter));
         table_->setItem(row, 1, cell(QString::number(span.lastDays.pictures)));
         table_->setItem(row, 2, cell(share(span.lastDays)));
         table_->setItem(row, 3, cell(QString::number(span.allTime.pictures)));

@@ -124,7 +124,7 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
         // Queued: the card goes out from the event loop, not from inside the compositor's events.
         connect(presentation_.get(), &WaylandPresentation::cardDue, this, [this] { Timer1->expireNow(); },
                 Qt::QueuedConnection);
-        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::flashShown);
+        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::flashPresented);
     }
     resize(726, 614);
     if (const QScreen* desktop = screen())
@@ -307,6 +307,7 @@ void TGlancework::FileListBox1Change(const std::string& entry)
 void TGlancework::NewPicButtonClick()
 {
     flash_.reset();
+    awaitingPresentation_ = false;
     dispatch([this] { training_.NewPicButtonClick(); });
     // What the main layer holds now: the new picture, or the last one when the new one failed.
     dispatch([this] { practice_->pictureDrawn(training_.view().layer(Element::MainImage).file); });
@@ -326,6 +327,7 @@ void TGlancework::TimespanChange()
 
 void TGlancework::FlashPicButtonClick()
 {
+    awaitingPresentation_ = false;
     const bool flashing = Timer1->isActive();
     const std::uint64_t paints = boxPaints_;
     dispatch([this] { training_.FlashPicButtonClick(); });
@@ -339,6 +341,7 @@ void TGlancework::FlashPicButtonClick()
 void TGlancework::Timer1Timer()
 {
     const std::uint64_t paints = boxPaints_;
+    cardFollowed_ = false;
     expiryStarted_ = PreciseCountdown::Clock::now();
     dispatch([this] { training_.countdownExpired(); });
     expiryStarted_.reset();
@@ -348,8 +351,19 @@ void TGlancework::Timer1Timer()
             const double ms = std::chrono::duration<double, std::milli>(boxPaintedAt_ - flash_->shownAt).count();
             shownMs = std::round(ms * 100) / 100;
         }
+        // Where the compositor presented the card of a flash locked to frames, its presentation
+        // soon tells the flash's time on screen better.
+        awaitingPresentation_ = shownMs && cardFollowed_;
         handOnFlash(shownMs);
     }
+}
+
+void TGlancework::flashPresented(const glancework::FlashTiming& timing)
+{
+    if (!std::exchange(awaitingPresentation_, false))
+        return;
+    const auto ms = [](std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); };
+    dispatch([&] { practice_->presented(std::round(ms(timing.shown) * 100) / 100, timing.frames, ms(timing.period)); });
 }
 
 void TGlancework::JudgeResultsButtonClick()
@@ -526,8 +540,7 @@ void TGlancework::repaintNow(Element element)
     boxPaintedAt_ = PreciseCountdown::Clock::now();
     ++boxPaints_;
     picturePainted_ = target == MainImage;
-    if (presentation_)
-        presentation_->painted(target == NowDescribeImage);
+    cardFollowed_ = presentation_ && presentation_->painted(target == NowDescribeImage);
     if (expiryStarted_)
         learnExpiryTime(boxPaintedAt_ - *expiryStarted_);
 }

@@ -102,11 +102,6 @@ public:
     // A key of the training cycle: acts as its button would, and does nothing while that is hidden.
     void TrainingKeyPress(TrainingKey key);
 
-signals:
-    // A flash locked to frames was presented: how long its picture was shown, in how many of
-    // the compositor's frames.
-    void flashShown(const glancework::FlashTiming& timing);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A library still being made is stopped and its half-made folder removed before the window
@@ -165,6 +160,11 @@ private:
 
     // On a compositor that reports presentation: the frame lock and what each flash got.
     std::unique_ptr<WaylandPresentation> presentation_;
+    // Its presentation follows the last paint of the describe card, which ended a locked flash.
+    bool cardFollowed_ = false;
+    // The last flash's time on screen is still to come from the compositor, for the journal.
+    bool awaitingPresentation_ = false;
+    void flashPresented(const glancework::FlashTiming& timing);
     // The event being handled painted the picture, as its last paint of the box.
     bool picturePainted_ = false;
     void learnExpiryTime(std::chrono::steady_clock::duration took);

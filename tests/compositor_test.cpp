@@ -1,6 +1,6 @@
 // The real program as a Wayland client of Weston, which runs inside Xvfb: clicks go in through
 // Weston's seat, and Weston's own timeline tells in which of its frames the picture and the card
-// first showed.
+// first showed, and the practice journal what the program made of it.
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "journalstore.h"
 #include "jpegwriter.h"
 #include "westonsession.h"
 #include "xsession.h"
@@ -77,8 +78,23 @@ TEST(OnAWaylandCompositor, QuarterSecondFlashesLastTheirWholeNumberOfFrames)
     }
     EXPECT_GE(judged, 3) << "the output paused during most flashes";
 
+    // The journal keeps the last flash as the compositor presented it.
+    x.click(at(*origin, kJudge));
+    std::this_thread::sleep_for(300ms);
+    x.key("3");
+    std::this_thread::sleep_for(300ms);
     x.click(at(*origin, kExit));
     EXPECT_EQ(program.waitForExit(10s), 0);
+    const auto records = glancework::JournalStore(folder.path() + "/home/.local/share/glancework/journal.sqlite3",
+                                                  glancework::JournalStore::Access::ReadOnly)
+                             .records();
+    ASSERT_EQ(records.size(), 1u);
+    const auto last = flashOnOutput(frames, window, flashes.back().picture, flashes.back().card, 250ms);
+    EXPECT_EQ(records[0].shownClock, glancework::ShownClock::Compositor);
+    EXPECT_EQ(records[0].frames, last->frames);
+    ASSERT_TRUE(records[0].shownMs);
+    const double presentedMs = std::chrono::duration<double, std::milli>(last->presented).count();
+    EXPECT_NEAR(*records[0].shownMs, presentedMs, 0.5) << "the journal's time on screen is the compositor's";
 }
 
 } // namespace
