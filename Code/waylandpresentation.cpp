@@ -51,8 +51,12 @@ WaylandPresentation::WaylandPresentation(QWidget* window, wl_display* display)
 
 WaylandPresentation::~WaylandPresentation()
 {
-    while (!commits_.empty())
-        release(commits_.back().get());
+    for (const auto& commit : commits_) {
+        if (commit->feedback != nullptr)
+            wp_presentation_feedback_destroy(commit->feedback);
+        if (commit->frame != nullptr)
+            wl_callback_destroy(commit->frame);
+    }
     destroyFrameSurface();
     if (presentation_ != nullptr)
         wp_presentation_destroy(presentation_);

@@ -24,6 +24,7 @@
 
 #include "jpegwriter.h"
 #include "westonsession.h"
+#include "timingfigures.h"
 #include "xsession.h"
 
 using namespace glancework::testing;
@@ -33,13 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Span {
-    const char* text;
-    int index;
-    int milliseconds;
-};
-
-constexpr Span kSpans[] = {
+constexpr SpanItem kSpans[] = {
     {"1/10 second", 9, 100},
     {"1/4 second", 8, 250},
     {"1/2 second", 7, 500},
@@ -51,18 +46,6 @@ struct Flash {
 };
 
 constexpr auto kLookPause = std::chrono::microseconds(500);
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Every output frame and commit of the program's surface around one flash, in milliseconds
 // from the click.
@@ -120,7 +103,7 @@ bool runMode(WestonSession::Client client, int flashes)
     std::printf("%-12s %4s %8s %10s %-22s %7s %7s %26s %22s\n", "span", "n", "period", "wanted", "frames lasted",
                 "off >=1", "paused", "presented ms: median [range]", "click to presented: med");
     bool complete = true;
-    for (const Span& span : kSpans) {
+    for (const SpanItem& span : kSpans) {
         // A first flash, not counted, shows that the span was taken (through Xwayland the list
         // now and then misses it while the window manager hands the focus on) and gives the
         // flash button the keyboard focus.

@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 
 #include "jpegwriter.h"
+#include "timingfigures.h"
 #include "xsession.h"
 
 using namespace glancework::testing;
@@ -32,24 +33,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Span {
-    const char* text;
-    int index;
-    int milliseconds;
-};
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 constexpr int kMakingPhotos = 500;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
@@ -153,13 +136,13 @@ int main(int argc, char** argv)
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
 
-    const Span spans[] = {
+    const SpanItem spans[] = {
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},
         {"5 seconds", 5, 5000},
     };
     std::printf("%-12s %4s %14s %14s %18s%s\n", "span", "n", "median error", "worst error", "median latency",
                 making ? "   while making" : "");
-    for (const Span& span : spans) {
+    for (const SpanItem& span : spans) {
         chooseSpan(x, origin, span.index);
 
         std::vector<double> errors, latencies;

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include "westonsession.h"
+#include "timingfigures.h"
 #include "xsession.h"
 
 using namespace glancework::testing;
@@ -23,17 +24,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Waits for Present's CompleteNotify; its UST in microseconds on the monotonic clock.
 std::optional<Clock::time_point> waitForComplete(xcb_connection_t* connection)

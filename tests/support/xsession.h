@@ -140,6 +140,13 @@ void makeSolidColourLibrary(const std::string& folder, int width, int height);
 // when the window has not appeared within the timeout.
 std::optional<Point> waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout);
 
+// An item of the time span list.
+struct SpanItem {
+    const char* text;
+    int index;
+    int milliseconds;
+};
+
 // Opens the time span list and chooses the item with this index by keyboard.
 void chooseSpan(XClient& x, Point origin, int index, int scale = 1);
 
