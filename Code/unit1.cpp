@@ -124,7 +124,7 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
         // Queued: the card goes out from the event loop, not from inside the compositor's events.
         connect(presentation_.get(), &WaylandPresentation::cardDue, this, [this] { Timer1->expireNow(); },
                 Qt::QueuedConnection);
-        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::flashPresented);
+        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::handOnPresentedFlash);
     }
     resize(726, 614);
     if (const QScreen* desktop = screen())
@@ -358,7 +358,7 @@ void TGlancework::Timer1Timer()
     }
 }
 
-void TGlancework::flashPresented(const glancework::FlashTiming& timing)
+void TGlancework::handOnPresentedFlash(const glancework::FlashTiming& timing)
 {
     if (!std::exchange(awaitingPresentation_, false))
         return;

@@ -164,7 +164,7 @@ private:
     bool cardFollowed_ = false;
     // The last flash's time on screen is still to come from the compositor, for the journal.
     bool awaitingPresentation_ = false;
-    void flashPresented(const glancework::FlashTiming& timing);
+    void handOnPresentedFlash(const glancework::FlashTiming& timing);
     // The event being handled painted the picture, as its last paint of the box.
     bool picturePainted_ = false;
     void learnExpiryTime(std::chrono::steady_clock::duration took);
