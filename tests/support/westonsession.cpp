@@ -110,18 +110,17 @@ std::optional<FlashOnOutput> flashOnOutput(const std::vector<OutputFrame>& frame
     flash.picturePresented = frames[*picture].presented;
     flash.presented = frames[*card].presented - flash.picturePresented;
     // The period the output kept during the flash: a compositor that paints on timers keeps no
-    // fixed one. Then the wanted frames are those nearest the span, and a flash is off by a frame
-    // when it was shown more than half a frame longer or shorter than the span.
-    flash.period = flash.presented / flash.frames;
-    flash.wanted = std::max<int>(
-        1, static_cast<int>(std::lround(std::chrono::duration<double>(span) / std::chrono::duration<double>(flash.period))));
+    // fixed one. The median of its frames, so that one slow frame does not stretch it. Then the
+    // wanted frames are those nearest the span.
     std::vector<Clock::duration> intervals;
     for (std::size_t frame = *picture; frame < *card; ++frame)
         intervals.push_back(frames[frame + 1].presented - frames[frame].presented);
     std::nth_element(intervals.begin(), intervals.begin() + static_cast<long>(intervals.size() / 2), intervals.end());
-    const Clock::duration usual = intervals[intervals.size() / 2];
+    flash.period = intervals[intervals.size() / 2];
+    flash.wanted = std::max<int>(
+        1, static_cast<int>(std::lround(std::chrono::duration<double>(span) / std::chrono::duration<double>(flash.period))));
     flash.paused = std::any_of(intervals.begin(), intervals.end(),
-                               [usual](Clock::duration interval) { return interval * 2 > usual * 3; });
+                               [&flash](Clock::duration interval) { return interval * 2 > flash.period * 3; });
     return flash;
 }
 

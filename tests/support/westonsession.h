@@ -45,7 +45,7 @@ struct FlashOnOutput {
     int frames = 0;
     // round(span / period), at least 1.
     int wanted = 0;
-    // The output's mean frame period during the flash: a compositor that paints on timers
+    // The output's median frame period during the flash: a compositor that paints on timers
     // keeps no fixed one.
     std::chrono::steady_clock::duration period{};
     // One of the output's frames during the flash took more than one and a half of its usual
