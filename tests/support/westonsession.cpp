@@ -110,17 +110,28 @@ std::optional<FlashOnOutput> flashOnOutput(const std::vector<OutputFrame>& frame
     flash.picturePresented = frames[*picture].presented;
     flash.presented = frames[*card].presented - flash.picturePresented;
     // The period the output kept during the flash: a compositor that paints on timers keeps no
-    // fixed one. The median of its frames, so that one slow frame does not stretch it. Then the
-    // wanted frames are those nearest the span.
+    // fixed one. The mean of its frames, leaving out pauses of more than one and a half of the
+    // usual frame (the machine was busy), which then mark the flash. Then the wanted frames are
+    // those nearest the span.
     std::vector<Clock::duration> intervals;
     for (std::size_t frame = *picture; frame < *card; ++frame)
         intervals.push_back(frames[frame + 1].presented - frames[frame].presented);
-    std::nth_element(intervals.begin(), intervals.begin() + static_cast<long>(intervals.size() / 2), intervals.end());
-    flash.period = intervals[intervals.size() / 2];
+    auto sorted = intervals;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const Clock::duration usual = sorted[sorted.size() / 2];
+    Clock::duration sum{};
+    long counted = 0;
+    for (const Clock::duration interval : intervals) {
+        if (interval * 2 > usual * 3) {
+            flash.paused = true;
+            continue;
+        }
+        sum += interval;
+        ++counted;
+    }
+    flash.period = sum / counted;
     flash.wanted = std::max<int>(
         1, static_cast<int>(std::lround(std::chrono::duration<double>(span) / std::chrono::duration<double>(flash.period))));
-    flash.paused = std::any_of(intervals.begin(), intervals.end(),
-                               [&flash](Clock::duration interval) { return interval * 2 > flash.period * 3; });
     return flash;
 }
 

@@ -45,8 +45,8 @@ struct FlashOnOutput {
     int frames = 0;
     // round(span / period), at least 1.
     int wanted = 0;
-    // The output's median frame period during the flash: a compositor that paints on timers
-    // keeps no fixed one.
+    // The output's mean frame period during the flash, pauses left out: a compositor that paints
+    // on timers keeps no fixed one.
     std::chrono::steady_clock::duration period{};
     // One of the output's frames during the flash took more than one and a half of its usual
     // ones (the machine was busy), so its frames do not measure the time the picture was shown.
