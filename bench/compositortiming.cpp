@@ -99,9 +99,11 @@ bool runMode(WestonSession::Client client, int flashes)
     std::this_thread::sleep_for(300ms);
 
     std::printf("%s%s\n", modeName, byKey ? ", flashes started with the space bar" : "");
-    // paused: flashes during which the output paused (of them off by a frame, in brackets).
+    // off: in brackets, those of them whose span lies within a tenth of a frame of halfway
+    // between two whole numbers of frames. paused: flashes during which the output paused (of
+    // them off, in brackets). Click to presented: median [worst].
     std::printf("%-12s %4s %8s %10s %-22s %7s %7s %26s %22s\n", "span", "n", "period", "wanted", "frames lasted",
-                "off >=1", "paused", "presented ms: median [range]", "click to presented: med");
+                "off >=1", "paused", "presented ms: median [range]", "click to presented ms");
     bool complete = true;
     for (const SpanItem& span : kSpans) {
         // A first flash, not counted, shows that the span was taken (through Xwayland the list
@@ -148,7 +150,7 @@ bool runMode(WestonSession::Client client, int flashes)
         std::map<int, int> lasted;
         std::vector<double> presented, latency, periods;
         std::map<int, int> wanted;
-        int off = 0, unknown = 0, stalled = 0, offPaused = 0;
+        int off = 0, unknown = 0, stalled = 0, offPaused = 0, offHalfway = 0;
         for (std::size_t i = 0; i < done.size(); ++i) {
             const auto flash =
                 flashOnOutput(frames, ours, done[i].pictureSeen, done[i].cardSeen, std::chrono::milliseconds(span.milliseconds));
@@ -162,6 +164,10 @@ bool runMode(WestonSession::Client client, int flashes)
             off += flash->frames != flash->wanted;
             stalled += flash->paused;
             offPaused += flash->frames != flash->wanted && flash->paused;
+            // Where the span lies within a tenth of a frame of halfway between two whole numbers
+            // of frames, either is as near.
+            const double spanInFrames = span.milliseconds / ms(flash->period);
+            offHalfway += flash->frames != flash->wanted && std::fabs(flash->frames - spanInFrames) <= 0.6;
             presented.push_back(ms(flash->presented));
             latency.push_back(ms(flash->picturePresented - done[i].clicked));
             if (verbose) {
@@ -190,9 +196,11 @@ bool runMode(WestonSession::Client client, int flashes)
         std::snprintf(range, sizeof range, "%.1f [%.1f, %.1f]", median(presented),
                       *std::min_element(presented.begin(), presented.end()),
                       *std::max_element(presented.begin(), presented.end()));
-        std::printf("%-12s %4zu %8.2f %10s %-22s %7d %7s %26s %17.1f ms\n", span.text, done.size(), median(periods),
-                    join(wanted).c_str(), histogram.c_str(), off + unknown,
-                    (std::to_string(stalled) + " (" + std::to_string(offPaused) + ")").c_str(), range, median(latency));
+        std::printf("%-12s %4zu %8.2f %10s %-22s %7s %7s %26s %13.1f [%.1f]\n", span.text, done.size(), median(periods),
+                    join(wanted).c_str(), histogram.c_str(),
+                    (std::to_string(off + unknown) + " (" + std::to_string(offHalfway) + ")").c_str(),
+                    (std::to_string(stalled) + " (" + std::to_string(offPaused) + ")").c_str(), range, median(latency),
+                    *std::max_element(latency.begin(), latency.end()));
     }
     std::printf("\n");
     x.click(at(origin, kExit));
