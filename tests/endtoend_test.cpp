@@ -250,11 +250,13 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
         bool onTime = true;
         for (std::size_t row = 0; row < 2; ++row) {
             const auto fields = split(records[row], ",");
-            ASSERT_EQ(fields.size(), 7u) << records[row];
+            ASSERT_EQ(fields.size(), 10u) << records[row];
             EXPECT_EQ(fields[1], "01-Random");
             EXPECT_EQ(fields[3], "250");
             EXPECT_EQ(fields[4], "1");
             EXPECT_EQ(fields[6], row == 0 ? "3" : "4");
+            EXPECT_EQ(fields[7], "program") << "X11 tells no presentation times";
+            EXPECT_EQ(fields[8] + fields[9], "") << "nor frames";
             ASSERT_FALSE(fields[5].empty()) << "the program measured the flash";
             onTime = onTime && std::fabs(std::stod(fields[5]) - 250.0) <= kShownTolerance;
         }
