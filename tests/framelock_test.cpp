@@ -108,7 +108,6 @@ TEST_P(FrameLockFlash, TheCardIsShownTheWantedNumberOfFramesAfterThePicture)
     EXPECT_EQ(outcome.timing->framesWanted, flash.wanted);
     EXPECT_EQ(outcome.timing->frames, flash.wanted) << "frames the record counts";
     EXPECT_EQ(outcome.timing->shown, flash.output.frame(flash.wanted).time - flash.output.frame(0).time);
-    EXPECT_EQ(outcome.timing->clock, glancework::FlashTiming::Clock::Presentation);
     EXPECT_NEAR(static_cast<double>(outcome.timing->period.count()), static_cast<double>(flash.output.period.count()),
                 0.01 * static_cast<double>(flash.output.period.count()));
 }

@@ -1,4 +1,4 @@
-// How long a flash's picture was really shown, and by which clock that is known.
+// What a flash locked to frames got on screen, as the compositor's presentations tell it.
 #pragma once
 
 #include <chrono>
@@ -6,20 +6,12 @@
 namespace glancework {
 
 struct FlashTiming {
-    enum class Clock {
-        // The compositor's presentation times: when the picture and the card reached the screen.
-        Presentation,
-        // The program's own: from the end of the picture's paint to the end of the card's.
-        Program,
-    };
-
+    // From the frame that first showed the picture to the frame that first showed the card.
     std::chrono::nanoseconds shown{};
-    Clock clock = Clock::Program;
-    // Frames the picture was shown for, and round(span / period) that the flash aimed at; zero
-    // where frames are not known.
+    // Frames the picture was shown for, and round(span / period) that the flash aimed at.
     int frames = 0;
     int framesWanted = 0;
-    // The display's frame period the frames were counted in; zero where not known.
+    // The display's frame period they were counted in.
     std::chrono::nanoseconds period{};
 };
 

@@ -135,8 +135,7 @@ std::optional<FlashTiming> FrameLock::result() const
     if (cardLink_ < 0 || !links_.front().presentation || !links_[static_cast<std::size_t>(cardLink_)].presentation)
         return std::nullopt;
     const Link& card = links_[static_cast<std::size_t>(cardLink_)];
-    return FlashTiming{card.presentation->time - links_.front().presentation->time, FlashTiming::Clock::Presentation,
-                       card.frame, framesWanted_, period()};
+    return FlashTiming{card.presentation->time - links_.front().presentation->time, card.frame, framesWanted_, period()};
 }
 
 } // namespace glancework
