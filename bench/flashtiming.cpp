@@ -6,7 +6,8 @@
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
-// also says how many of its flashes ran before the library was made.
+// also says how many of its flashes ran before the library was made. GLANCEWORK_PROGRAM names
+// another build of the program to time (an older one, for a before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
     VirtualDisplay screen(kScreenWidth, kScreenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
-    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
+    const char* path = std::getenv("GLANCEWORK_PROGRAM");
+    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name());
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
