@@ -21,6 +21,8 @@ public:
     // Lists the folder again, keeping the selected entry and the one reported last: an entry
     // added since then shows, and nothing counts as a new choice.
     void refresh();
+    // The folder listed, as given to setFolder.
+    const std::string& folder() const { return folder_; }
     // The entry names in list order, as the bytes the file system gave.
     std::vector<std::string> entries() const;
 

@@ -170,6 +170,11 @@ void NewLibraryDialog::finishMaking(const QString& message, bool made)
     }
 }
 
+void NewLibraryDialog::addToMessage(const QString& sentence)
+{
+    message_->setText(message_->text() + QLatin1Char(' ') + sentence);
+}
+
 void NewLibraryDialog::setEditable(bool editable)
 {
     for (QWidget* input : {static_cast<QWidget*>(photos_), static_cast<QWidget*>(choose_),

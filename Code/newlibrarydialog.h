@@ -32,6 +32,8 @@ public:
     QProgressBar* progressBar() const { return progress_; }
     QLabel* messageLabel() const { return message_; }
     bool making() const;
+    // Adds a sentence to the message shown, after what it says.
+    void addToMessage(const QString& sentence);
 
 signals:
     void libraryMade();

@@ -479,8 +479,17 @@ void TGlancework::openNewLibraryDialog()
     if (!newLibraryDialog_) {
         newLibraryDialog_ = new NewLibraryDialog(glancework::userLibrariesFolder(), this);
         newLibraryDialog_->setAttribute(Qt::WA_DeleteOnClose);
-        // Started as glancework, the list shows the user's libraries: the new one appears.
-        connect(newLibraryDialog_, &NewLibraryDialog::libraryMade, FileListBox1, &LibraryList::refresh);
+        // Started as glancework, the list shows the user's libraries: the new one appears. Started
+        // as Blinkframe in another folder, the list keeps to that folder's libraries, so say where
+        // the new one can be seen rather than leave the user looking for it.
+        connect(newLibraryDialog_, &NewLibraryDialog::libraryMade, this, [this] {
+            FileListBox1->refresh();
+            if (!glancework::sameFolder(FileListBox1->folder(), glancework::userLibrariesFolder()))
+                newLibraryDialog_->addToMessage(
+                    QStringLiteral("This window lists only the libraries in \"%1\"; glancework, the installed "
+                                   "program, lists yours beside the shipped ones.")
+                        .arg(fromBytes(FileListBox1->folder())));
+        });
     }
     newLibraryDialog_->show();
     newLibraryDialog_->raise();

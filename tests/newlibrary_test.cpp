@@ -120,6 +120,7 @@ TEST_F(NewLibrary, PhotosBecomeALibraryThatIsListedAndCanBeChosen)
     const QString message = dialog.messageLabel()->text();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Made \"07-Fields\" with 3 pictures"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("1 file was not a picture"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("lists only"))) << message.toStdString();
     EXPECT_EQ(dialog.progressBar()->value(), 4);
     EXPECT_EQ(dialog.progressBar()->maximum(), 4);
 
@@ -133,6 +134,27 @@ TEST_F(NewLibrary, PhotosBecomeALibraryThatIsListedAndCanBeChosen)
     ASSERT_FALSE(picture.isNull());
     EXPECT_NEAR(qGreen(picture.pixel(picture.width() / 2, picture.height() / 2)), 0xB0, 12);
     EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+TEST_F(NewLibrary, StartedInAnotherFolderTheMessageSaysWhereTheLibraryIsListed)
+{
+    // As Blinkframe in the source tree: the list shows that folder's libraries, the new one goes
+    // among the user's own.
+    const std::string elsewhere = root.path() + "/source";
+    fs::create_directories(elsewhere + "/Categories");
+    writeFile(elsewhere + "/Categories/01-Random-info.txt", std::string("Scenes."));
+    window = std::make_unique<TGlancework>(Platform{[elsewhere] { return elsewhere; }, [] { return 7u; }},
+                                           [this](QWidget*, const std::string& message) { failures.push_back(message); });
+    addPhotos(2, 64, 48);
+    NewLibraryDialog& dialog = openDialog();
+    make(dialog, photos, "07-Fields");
+    ASSERT_TRUE(finish(dialog));
+    const QString message = dialog.messageLabel()->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Made \"07-Fields\" with 2 pictures"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromStdString("lists only the libraries in \"" + elsewhere + "/Categories\"")))
+        << message.toStdString();
+    EXPECT_TRUE(fs::is_directory(userFolder + "/Categories/07-Fields"));
+    EXPECT_EQ(window->FileListBox1->entries(), std::vector<std::string>{"01-Random-info.txt"});
 }
 
 TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)

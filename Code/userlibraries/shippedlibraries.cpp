@@ -84,6 +84,14 @@ std::string userLibrariesFolder()
     return folder.empty() ? folder : folder + "/Categories";
 }
 
+bool sameFolder(const std::string& one, const std::string& other)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && S_ISDIR(first.st_mode)
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::vector<std::string> linkShippedLibraries(const std::string& userFolder, const std::string& shippedFolder)
 {
     std::vector<std::string> problems;
