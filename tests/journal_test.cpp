@@ -400,18 +400,22 @@ INSTANTIATE_TEST_SUITE_P(
 // taken to the pipe.
 [[noreturn]] void scoreOnASmallDisk(const std::string& folder, int reportTo)
 {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    // A change of propagation ignores source and type; named, so that valgrind sees no null.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
         ::_exit(3);
-    PracticeJournal practice(folder + "/journal.sqlite3");
     int scores = 0;
-    for (; scores < 1000 && practice.notice().empty(); ++scores) {
-        practice.pictureDrawn(folder + "/Categories/" + std::string(200, 'x') + "/" + std::to_string(scores) + ".jpg");
-        practice.judged();
-        practice.score(3);
+    std::string notice;
+    {
+        PracticeJournal practice(folder + "/journal.sqlite3");
+        for (; scores < 1000 && practice.notice().empty(); ++scores) {
+            practice.pictureDrawn(folder + "/Categories/" + std::string(200, 'x') + "/" + std::to_string(scores) + ".jpg");
+            practice.judged();
+            practice.score(3);
+        }
+        notice = practice.notice();
     }
-    const std::string report = std::to_string(scores) + " " + integrityCheck(folder + "/journal.sqlite3") + " " +
-                               practice.notice();
+    const std::string report = std::to_string(scores) + " " + integrityCheck(folder + "/journal.sqlite3") + " " + notice;
     ::_exit(::write(reportTo, report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
 }
 
