@@ -6,6 +6,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include "bytetext.h"
+
 using glancework::librarymaking::LibraryMaker;
 using glancework::librarymaking::MakingError;
 
@@ -21,11 +23,6 @@ struct LibraryMakingJob::Shared {
 };
 
 namespace {
-
-QString fromBytes(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString baseName(const std::string& path)
 {

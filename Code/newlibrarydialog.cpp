@@ -19,7 +19,8 @@
 
 namespace {
 
-QString fromBytes(const std::string& text)
+// A path as the file system's names decode, so that encodeName gives its bytes back.
+QString fileNameText(const std::string& text)
 {
     return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -92,9 +93,9 @@ bool NewLibraryDialog::making() const
 void NewLibraryDialog::setPhotos(const std::string& folder)
 {
     droppedPhotos_ = folder;
-    photos_->setText(fromBytes(folder));
+    photos_->setText(fileNameText(folder));
     if (name_->text().isEmpty())
-        name_->setText(fromBytes(folder.substr(folder.rfind('/') + 1)));
+        name_->setText(fileNameText(folder.substr(folder.rfind('/') + 1)));
 }
 
 void NewLibraryDialog::choosePhotos()
@@ -102,16 +103,14 @@ void NewLibraryDialog::choosePhotos()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("A folder of your photos"), photos_->text());
     if (folder.isEmpty())
         return;
-    const QByteArray bytes = QFile::encodeName(folder);
-    setPhotos(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    setPhotos(QFile::encodeName(folder).toStdString());
 }
 
 std::string NewLibraryDialog::photosFolder() const
 {
     if (!droppedPhotos_.empty())
         return droppedPhotos_;
-    const QByteArray typed = QFile::encodeName(photos_->text().trimmed());
-    return std::string(typed.constData(), static_cast<std::size_t>(typed.size()));
+    return QFile::encodeName(photos_->text().trimmed()).toStdString();
 }
 
 void NewLibraryDialog::startMaking()
@@ -119,8 +118,7 @@ void NewLibraryDialog::startMaking()
     if (job_)
         return;
     const std::string photos = photosFolder();
-    const QByteArray nameBytes = QFile::encodeName(name_->text().trimmed());
-    const std::string name(nameBytes.constData(), static_cast<std::size_t>(nameBytes.size()));
+    const std::string name = QFile::encodeName(name_->text().trimmed()).toStdString();
     if (photos.empty() || name.empty()) {
         message_->setText(QStringLiteral("Give the folder of photos and a name for the library."));
         return;
@@ -135,13 +133,11 @@ void NewLibraryDialog::startMaking()
     }
     if (const int error = glancework::makeFolders(librariesFolder_); error != 0) {
         message_->setText(QStringLiteral("Cannot make the folder \"%1\": %2.")
-                              .arg(fromBytes(librariesFolder_), QString::fromLocal8Bit(std::strerror(error))));
+                              .arg(fileNameText(librariesFolder_), QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
-    const QByteArray description = description_->toPlainText().toUtf8();
-
     job_ = new LibraryMakingJob({photos, librariesFolder_ + "/" + name, glancework::librarymaking::Fit::Crop, false},
-                                std::string(description.constData(), static_cast<std::size_t>(description.size())),
+                                description_->toPlainText().toUtf8().toStdString(),
                                 this);
     connect(job_, &LibraryMakingJob::progressed, this, [this](int done, int total) {
         progress_->setMaximum(total);

@@ -5,19 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "bytetext.h"
 #include "journaltime.h"
 #include "progresswindow.h"
 #include "scorerow.h"
 #include "viewstate.h"
-
-namespace {
-
-QString fromBytes(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 PracticeControls::PracticeControls(const Places& places, std::string journalPath, QWidget* window)
     : QObject(window), window_(window), journal_(std::move(journalPath))

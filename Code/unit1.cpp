@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "bytetext.h"
 #include "errorreport.h"
 #include "glanceerror.h"
 #include "instantbutton.h"
@@ -94,11 +95,6 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), 15};
     }
 };
-
-QString fromBytes(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
