@@ -24,6 +24,7 @@
 #include "instantbutton.h"
 #include "librarylist.h"
 #include "newlibrarydialog.h"
+#include "paths.h"
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"

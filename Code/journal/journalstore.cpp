@@ -8,9 +8,9 @@
 #include <functional>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "glanceerror.h"
+#include "paths.h"
 #include "userdatafolder.h"
 
 namespace glancework {
@@ -27,12 +27,6 @@ std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 std::string reasonForErrno(int error, const std::string& folder)
@@ -195,14 +189,14 @@ JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
         if (access == Access::ReadOnly)
             throw;
         std::string aside = damagedJournalName(path_, std::time(nullptr));
-        for (int n = 2; exists(aside); ++n)
+        for (int n = 2; pathExists(aside); ++n)
             aside = damagedJournalName(path_, std::time(nullptr)) + "-" + std::to_string(n);
         if (::rename(path_.c_str(), aside.c_str()) != 0)
             throw GlanceError("the journal is damaged and cannot be moved aside (" +
                               reasonForErrno(errno, folderOf(path_)) + ")");
         // Its write-ahead log and shared memory belong to it: a new journal must not replay them.
         for (const char* suffix : {"-wal", "-shm"}) {
-            if (exists(path_ + suffix))
+            if (pathExists(path_ + suffix))
                 ::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
         }
         movedAside_ = aside;

@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "paths.h"
 #include "picturelibrary.h"
 #include "pictureio.h"
 
@@ -19,18 +19,6 @@ namespace {
 static_assert(std::string_view(kDescriptionSuffix).size() == PictureLibrary::kDescriptionSuffixBytes);
 
 namespace fs = std::filesystem;
-
-bool exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool isDirectory(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 MakingError fileSystemError(const std::string& what, const std::error_code& error)
 {
@@ -59,17 +47,17 @@ LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
         throw MakingError("\"" + libraryFolder + "\" names no library folder; give one such as Categories/07-Holiday");
     if (name.front() == '.')
         throw MakingError("the library name \"" + name + "\" starts with a dot: the program does not list hidden files");
-    if (!isDirectory(parent))
+    if (!isFolder(parent))
         throw MakingError("no folder \"" + parent + "\" to make the library in");
 
     const std::string prefix = parent == "/" ? "/" : parent + "/";
     folder_ = prefix + name;
     descriptionFile_ = folder_ + kDescriptionSuffix;
-    if (exists(folder_) || exists(descriptionFile_)) {
+    if (pathExists(folder_) || pathExists(descriptionFile_)) {
         if (!overwrite)
             throw MakingError("the library \"" + folder_ + "\" already exists; add --overwrite to replace it",
                               MakingError::Reason::LibraryExists);
-        if (exists(folder_) && !isDirectory(folder_))
+        if (pathExists(folder_) && !isFolder(folder_))
             throw MakingError("\"" + folder_ + "\" is a file, not a library folder; it is left alone");
     }
 
@@ -113,7 +101,7 @@ void LibraryWriter::commit(const std::string& description)
 
     std::error_code error;
     const std::string old = staging_ + ".old";
-    const bool replacing = exists(folder_);
+    const bool replacing = pathExists(folder_);
     if (replacing) {
         fs::rename(folder_, old, error);
         if (error)

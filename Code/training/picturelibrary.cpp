@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "glanceerror.h"
+#include "paths.h"
 
 namespace glancework {
 namespace {
@@ -49,12 +50,6 @@ int openRegularFile(const std::string& path)
     return fd;
 }
 
-bool isDirectory(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -65,7 +60,7 @@ std::string folderOf(const std::string& path)
 {
     switch (error) {
     case ENOENT:
-        throw GlanceError(isDirectory(folderOf(path)) ? "File not found" : "Invalid filename");
+        throw GlanceError(isFolder(folderOf(path)) ? "File not found" : "Invalid filename");
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:

@@ -7,16 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "paths.h"
 #include "userdatafolder.h"
 
 namespace glancework {
 namespace {
-
-bool exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 bool isLink(const std::string& path)
 {
@@ -84,14 +79,6 @@ std::string userLibrariesFolder()
     return folder.empty() ? folder : folder + "/Categories";
 }
 
-bool sameFolder(const std::string& one, const std::string& other)
-{
-    struct stat first {};
-    struct stat second {};
-    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && S_ISDIR(first.st_mode)
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 std::vector<std::string> linkShippedLibraries(const std::string& userFolder, const std::string& shippedFolder)
 {
     std::vector<std::string> problems;
@@ -102,7 +89,7 @@ std::vector<std::string> linkShippedLibraries(const std::string& userFolder, con
     // One link names where the shipped libraries are, so a move of the installed tree changes
     // only it; a new link takes the old one's place in one step.
     const std::string shippedLink = userFolder + "/" + kShippedLink;
-    if (exists(shippedLink) && !isLink(shippedLink))
+    if (pathExists(shippedLink) && !isLink(shippedLink))
         return {"\"" + shippedLink + "\" is not the program's link; the shipped libraries are not listed."};
     if (linkTarget(shippedLink) != shippedFolder) {
         const std::string fresh = shippedLink + ".new-" + std::to_string(::getpid());
@@ -117,7 +104,7 @@ std::vector<std::string> linkShippedLibraries(const std::string& userFolder, con
     // A link to a library that is no longer shipped would be an entry that fails when chosen.
     for (const std::string& name : visibleNames(categories)) {
         const std::string path = categories + "/" + name;
-        if (isLink(path) && linkTarget(path) == ownLinkTarget(name) && !exists(shippedFolder + "/" + name)) {
+        if (isLink(path) && linkTarget(path) == ownLinkTarget(name) && !pathExists(shippedFolder + "/" + name)) {
             if (::unlink(path.c_str()) != 0)
                 problems.push_back(problem("remove the old link \"" + path + "\"", errno));
         }
@@ -125,7 +112,7 @@ std::vector<std::string> linkShippedLibraries(const std::string& userFolder, con
     // Whatever the user has under a shipped library's name wins.
     for (const std::string& name : visibleNames(shippedFolder)) {
         const std::string path = categories + "/" + name;
-        if (!exists(path) && ::symlink(ownLinkTarget(name).c_str(), path.c_str()) != 0 && errno != EEXIST)
+        if (!pathExists(path) && ::symlink(ownLinkTarget(name).c_str(), path.c_str()) != 0 && errno != EEXIST)
             problems.push_back(problem("link \"" + path + "\"", errno));
     }
     return problems;

@@ -29,9 +29,6 @@ std::string ownExecutable();
 // Empty when there is no home folder.
 std::string userLibrariesFolder();
 
-// Whether two paths name the same existing folder, however each is written (links followed).
-bool sameFolder(const std::string& one, const std::string& other);
-
 // Makes userFolder/Categories and brings the program's links up to date with the shipped
 // libraries folder: a link for each shipped entry the user has nothing of that name for, and no
 // link to an entry that is no longer shipped. Returns the problems met, as sentences for the
