@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <functional>
 
 #include <sqlite3.h>
 
@@ -76,30 +75,22 @@ std::string reasonForErrno(int error, const std::string& folder)
 
 // Each step upgrades the schema by one version: step i turns version i into version i + 1.
 // A later column is one more step here.
-const std::function<void(sqlite3*, const std::string&)> kUpgrades[] = {
-    [](sqlite3* db, const std::string& path) {
-        const char* sql = "CREATE TABLE scores ("
-                          " id INTEGER PRIMARY KEY,"
-                          " time TEXT NOT NULL,"
-                          " library BLOB NOT NULL,"
-                          " picture BLOB NOT NULL,"
-                          " span_ms INTEGER,"
-                          " flashes INTEGER NOT NULL,"
-                          " shown_ms REAL,"
-                          " score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 4))";
-        if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
-            fail(db, code, path);
-    },
+const char* const kUpgrades[] = {
+    "CREATE TABLE scores ("
+    " id INTEGER PRIMARY KEY,"
+    " time TEXT NOT NULL,"
+    " library BLOB NOT NULL,"
+    " picture BLOB NOT NULL,"
+    " span_ms INTEGER,"
+    " flashes INTEGER NOT NULL,"
+    " shown_ms REAL,"
+    " score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 4))",
     // Which clock measured shown_ms, and the display frames where the compositor counted them.
     // Every earlier measure was the program's own.
-    [](sqlite3* db, const std::string& path) {
-        const char* sql = "ALTER TABLE scores ADD COLUMN shown_clock TEXT;"
-                          "ALTER TABLE scores ADD COLUMN frames INTEGER;"
-                          "ALTER TABLE scores ADD COLUMN frame_ms REAL;"
-                          "UPDATE scores SET shown_clock = 'program' WHERE shown_ms IS NOT NULL";
-        if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
-            fail(db, code, path);
-    },
+    "ALTER TABLE scores ADD COLUMN shown_clock TEXT;"
+    "ALTER TABLE scores ADD COLUMN frames INTEGER;"
+    "ALTER TABLE scores ADD COLUMN frame_ms REAL;"
+    "UPDATE scores SET shown_clock = 'program' WHERE shown_ms IS NOT NULL",
 };
 static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
 
@@ -247,7 +238,7 @@ void JournalStore::upgrade()
         if (version > kSchemaVersion)
             throw GlanceError("the journal was written by a newer version of Glancework");
         for (int from = version; from < kSchemaVersion; ++from)
-            kUpgrades[from](db, path_);
+            execute(db, kUpgrades[from], path_);
         execute(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), path_);
         execute(db, "COMMIT", path_);
     } catch (...) {
@@ -298,24 +289,22 @@ void JournalStore::replaceScore(std::int64_t id, int score)
 
 std::vector<JournalRecord> JournalStore::records() const
 {
-    return select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score, shown_clock, frames,"
-                  " frame_ms FROM scores ORDER BY id LIMIT ?",
-                  -1);
+    return select("ORDER BY id LIMIT ?", -1);
 }
 
 std::vector<JournalRecord> JournalStore::latest(std::size_t count) const
 {
-    auto newestFirst = select("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score, shown_clock,"
-                              " frames, frame_ms FROM scores ORDER BY id DESC LIMIT ?",
-                              static_cast<std::int64_t>(count));
+    auto newestFirst = select("ORDER BY id DESC LIMIT ?", static_cast<std::int64_t>(count));
     std::reverse(newestFirst.begin(), newestFirst.end());
     return newestFirst;
 }
 
-std::vector<JournalRecord> JournalStore::select(const char* sql, std::int64_t limit) const
+std::vector<JournalRecord> JournalStore::select(const char* order, std::int64_t limit) const
 {
     sqlite3* db = db_.get();
-    Statement query = prepare(db, sql, path_);
+    const std::string sql = std::string("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score,"
+                                        " shown_clock, frames, frame_ms FROM scores ") + order;
+    Statement query = prepare(db, sql.c_str(), path_);
     sqlite3_bind_int64(query.get(), 1, limit);
     std::vector<JournalRecord> found;
     int code;

@@ -50,7 +50,8 @@ private:
     };
     void open(Access access);
     void upgrade();
-    std::vector<JournalRecord> select(const char* sql, std::int64_t limit) const;
+    // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
+    std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
 
     std::string path_;
     std::string movedAside_;

@@ -43,34 +43,29 @@ std::string PracticeJournal::defaultPath()
 
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
 {
-    library_ = folderName(picturePath);
-    picture_ = fileName(picturePath);
-    flashes_ = 0;
-    spanMs_ = 0;
-    shownMs_.reset();
-    shownClock_ = ShownClock::Program;
-    shownFrames_.reset();
-    frameMs_.reset();
+    picture_ = JournalRecord{};
+    picture_.library = folderName(picturePath);
+    picture_.picture = fileName(picturePath);
     closeScoring();
 }
 
 void PracticeJournal::flashed(int spanMs, std::optional<double> shownMs)
 {
-    ++flashes_;
-    spanMs_ = spanMs;
-    shownMs_ = shownMs;
-    shownClock_ = ShownClock::Program;
-    shownFrames_.reset();
-    frameMs_.reset();
+    ++picture_.flashes;
+    picture_.spanMs = spanMs;
+    picture_.shownMs = shownMs;
+    picture_.shownClock = ShownClock::Program;
+    picture_.frames.reset();
+    picture_.frameMs.reset();
     closeScoring();
 }
 
 void PracticeJournal::presented(double shownMs, int frames, double frameMs)
 {
-    shownMs_ = shownMs;
-    shownClock_ = ShownClock::Compositor;
-    shownFrames_ = frames;
-    frameMs_ = frameMs;
+    picture_.shownMs = shownMs;
+    picture_.shownClock = ShownClock::Compositor;
+    picture_.frames = frames;
+    picture_.frameMs = frameMs;
 }
 
 void PracticeJournal::judged()
@@ -96,7 +91,7 @@ void PracticeJournal::score(int score)
     if (currentScore_ && !history_.empty())
         history_.back().score = score;
     else
-        history_.push_back({spanMs_, score});
+        history_.push_back({picture_.spanMs, score});
     if (history_.size() > kHistory)
         history_.erase(history_.begin());
     currentScore_ = score;
@@ -107,8 +102,10 @@ void PracticeJournal::score(int score)
         if (recordId_ != 0) {
             journal->replaceScore(recordId_, score);
         } else {
-            recordId_ = journal->add({0, localTimestamp(now_()), library_, picture_, spanMs_, flashes_, shownMs_, score,
-                                      shownClock_, shownFrames_, frameMs_});
+            JournalRecord record = picture_;
+            record.time = localTimestamp(now_());
+            record.score = score;
+            recordId_ = journal->add(record);
         }
         if (toldNotSaved_)
             notice_.clear();

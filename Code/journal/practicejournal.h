@@ -65,14 +65,8 @@ private:
     Now now_;
     std::unique_ptr<JournalStore> store_;
 
-    std::string library_;
-    std::string picture_;
-    int flashes_ = 0;
-    int spanMs_ = 0;
-    std::optional<double> shownMs_;
-    ShownClock shownClock_ = ShownClock::Program;
-    std::optional<int> shownFrames_;
-    std::optional<double> frameMs_;
+    // What the picture's record will hold, but for its time and score.
+    JournalRecord picture_;
     bool scoringOpen_ = false;
     std::optional<int> currentScore_;
     std::int64_t recordId_ = 0; // the judged picture's record, once it is stored
