@@ -4,15 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -61,28 +60,19 @@ void watchTheWindow()
 
 class Weston {
 public:
-    Weston()
+    Weston() : socket_("glancework-test-" + std::to_string(::getpid()))
     {
         ::chmod(runtime_.path().c_str(), 0700);
-        socket_ = "glancework-test-" + std::to_string(::getpid());
         const std::string log = runtime_.path() + "/weston.log";
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
-            const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(output, 1);
-            ::dup2(output, 2);
-            const std::string socketOption = "--socket=" + socket_;
-            ::execlp("weston", "weston", "--backend=headless-backend.so", socketOption.c_str(), "--idle-time=0",
-                     "--no-config", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        server_ = std::make_unique<Program>(
+            std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + socket_, "--idle-time=0",
+                                     "--no-config"},
+            runtime_.path(), std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_.path()}, log);
         const auto end = std::chrono::steady_clock::now() + 10s;
         struct stat info {};
         while (::stat((runtime_.path() + "/" + socket_).c_str(), &info) != 0) {
-            int status = 0;
-            if (::waitpid(server_, &status, WNOHANG) == server_ || std::chrono::steady_clock::now() > end) {
-                server_ = -1;
+            if (!server_->running() || std::chrono::steady_clock::now() > end) {
+                server_.reset(); // ended, or killed now that it is given up on
                 std::ifstream text(log);
                 problem_ = std::string(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
                 if (problem_.empty())
@@ -94,12 +84,10 @@ public:
     }
     ~Weston()
     {
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            ::waitpid(server_, nullptr, 0);
-        }
+        if (server_)
+            server_->stop(5s);
     }
-    bool running() const { return server_ > 0; }
+    bool running() const { return server_ != nullptr; }
     const std::string& problem() const { return problem_; }
     const std::string& runtime() const { return runtime_.path(); }
     const std::string& socket() const { return socket_; }
@@ -107,7 +95,7 @@ public:
 private:
     TempFolder runtime_;
     std::string socket_;
-    pid_t server_ = -1;
+    std::unique_ptr<Program> server_;
     std::string problem_;
 };
 
