@@ -104,8 +104,6 @@ std::optional<FlashOnOutput> flashOnOutput(const std::vector<OutputFrame>& frame
     if (!picture || !card || *card <= *picture || frames[*card].presented == Clock::time_point{})
         return std::nullopt;
     FlashOnOutput flash;
-    flash.pictureFrame = *picture;
-    flash.cardFrame = *card;
     flash.frames = static_cast<int>(*card - *picture);
     flash.picturePresented = frames[*picture].presented;
     flash.presented = frames[*card].presented - flash.picturePresented;
@@ -268,29 +266,6 @@ std::vector<int> WestonSession::surfacesNamed(const std::string& text)
             ids.push_back(id);
     }
     return ids;
-}
-
-Clock::duration WestonSession::framePeriod(const std::vector<OutputFrame>& frames)
-{
-    std::vector<Clock::duration> periods;
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].presented != Clock::time_point{} && frames[i - 1].presented != Clock::time_point{})
-            periods.push_back(frames[i].presented - frames[i - 1].presented);
-    }
-    if (periods.empty())
-        return {};
-    auto sorted = periods;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const Clock::duration pause = sorted[sorted.size() / 2] * 3 / 2;
-    Clock::duration sum{};
-    long count = 0;
-    for (const Clock::duration period : periods) {
-        if (period < pause) {
-            sum += period;
-            ++count;
-        }
-    }
-    return sum / count;
 }
 
 void WestonSession::readTimeline()

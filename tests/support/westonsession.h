@@ -39,9 +39,7 @@ struct SurfaceCommit {
 
 // One flash as the output showed it.
 struct FlashOnOutput {
-    // Indices of the output frames that first showed the picture and the card.
-    std::size_t pictureFrame = 0;
-    std::size_t cardFrame = 0;
+    // Output frames from the one that first showed the picture to the one that first showed the card.
     int frames = 0;
     // round(span / period), at least 1.
     int wanted = 0;
@@ -95,9 +93,6 @@ public:
     std::vector<SurfaceCommit> commits();
     // The timeline's ids of the surfaces whose description holds this text (a window's title).
     std::vector<int> surfacesNamed(const std::string& text);
-
-    // The mean time between successive presentation stamps, leaving out pauses of the output.
-    static std::chrono::steady_clock::duration framePeriod(const std::vector<OutputFrame>& frames);
 
 private:
     void readTimeline();
