@@ -2,6 +2,7 @@
 // nothing of the user's is ever changed.
 #include "shippedlibraries.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,19 @@ protected:
     {
         const std::vector<unsigned char> bytes = readBytes(path);
         return std::string(bytes.begin(), bytes.end());
+    }
+
+    // A folder and every path below it with its last change, in a fixed order.
+    static std::vector<std::string> listing(const std::string& folder)
+    {
+        const auto changed = [](const fs::path& path) {
+            return path.string() + " " + std::to_string(fs::last_write_time(path).time_since_epoch().count());
+        };
+        std::vector<std::string> entries = {changed(folder)};
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            entries.push_back(changed(entry.path()));
+        std::sort(entries.begin(), entries.end());
+        return entries;
     }
 
     TempFolder root;
@@ -113,10 +127,13 @@ TEST_F(ShippedLibraries, AUserFolderInTheLinksPlaceStopsTheLinkingAndIsKept)
 
 TEST_F(ShippedLibraries, ReadOnlyShippedDataIsOnlyRead)
 {
+    // The mode stops a writer only when the tests do not run as root; the listing tells either way.
+    const std::vector<std::string> before = listing(shippedA);
     ::chmod(shippedA.c_str(), 0555);
     EXPECT_EQ(problems(shippedA), std::vector<std::string>{});
     EXPECT_EQ(textOf("01-Random-info.txt"), "Scenes");
     ::chmod(shippedA.c_str(), 0755);
+    EXPECT_EQ(listing(shippedA), before);
 }
 
 struct DataFolderCase {
