@@ -96,6 +96,12 @@ QString textOf(QWidget* widget)
     return {};
 }
 
+// The countdown's expiry arrives through the event loop: waits for it, five seconds at most.
+void waitForFlashEnd(const TGlancework& window)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Timer1->isActive(); }, 5000)) << "the flash did not end";
+}
+
 TEST_F(Window, EveryElementIsWhereTheLayoutPutsIt)
 {
     const LayoutRow rows[] = {
@@ -212,9 +218,7 @@ TEST_F(Window, EachBindingRunsItsHandler)
     QTest::mouseClick(window->FlashPicButton, Qt::LeftButton);
     EXPECT_TRUE(window->Timer1->isActive());
     EXPECT_EQ(window->FlashPicButton->text(), "Flash picture again");
-    // The countdown's expiry arrives through the event loop.
-    for (int waited = 0; window->Timer1->isActive() && waited < 5000; waited += 10)
-        QTest::qWait(10);
+    waitForFlashEnd(*window);
     EXPECT_EQ(window->FlashPicButton->text(), "Flash again");
     EXPECT_TRUE(window->isShown(Element::NowDescribeImage));
 
@@ -406,8 +410,7 @@ TEST_F(Window, AFailingStartStillGivesAWindow)
 void flashToCard(TGlancework& window)
 {
     window.FlashPicButtonClick();
-    for (int waited = 0; window.Timer1->isActive() && waited < 5000; waited += 5)
-        QTest::qWait(5);
+    waitForFlashEnd(window);
 }
 
 void chooseSpan(TGlancework& window, int index)
@@ -533,8 +536,7 @@ TEST_F(Window, AFlashIsMeasuredOnlyWhenItsPictureStayedUntilTheCard)
          [](TGlancework& w) {
              w.FlashPicButtonClick();
              chooseSpan(w, 0);
-             for (int waited = 0; w.Timer1->isActive() && waited < 5000; waited += 5)
-                 QTest::qWait(5);
+             waitForFlashEnd(w);
          },
          0, 1, false},
     };
