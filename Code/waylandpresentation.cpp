@@ -220,7 +220,7 @@ void WaylandPresentation::presented(void* data, struct wp_presentation_feedback*
     WaylandPresentation* self = commit->owner;
     wp_presentation_feedback_destroy(feedback);
     commit->feedback = nullptr;
-    if (commit->link >= 0 && commit->flash == self->flash_) {
+    if (self->ofRunningFlash(*commit)) {
         glancework::Presentation presentation;
         const auto seconds = (static_cast<std::uint64_t>(secondsHigh) << 32) | secondsLow;
         presentation.time = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
@@ -243,7 +243,7 @@ void WaylandPresentation::discarded(void* data, struct wp_presentation_feedback*
     WaylandPresentation* self = commit->owner;
     wp_presentation_feedback_destroy(feedback);
     commit->feedback = nullptr;
-    if (commit->link >= 0 && commit->flash == self->flash_)
+    if (self->ofRunningFlash(*commit))
         self->frames_.discarded(commit->link);
     self->release(commit);
 }
@@ -254,7 +254,7 @@ void WaylandPresentation::frameDone(void* data, wl_callback* callback, std::uint
     WaylandPresentation* self = commit->owner;
     wl_callback_destroy(callback);
     commit->frame = nullptr;
-    if (commit->link >= 0 && commit->flash == self->flash_) {
+    if (self->ofRunningFlash(*commit)) {
         switch (self->frames_.frameDone(commit->link)) {
         case glancework::FrameLock::Next::Frame: {
             Commit* next = self->commitFrame();

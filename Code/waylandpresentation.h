@@ -79,6 +79,8 @@ private:
     WaylandPresentation(QWidget* window, wl_display* display);
     wl_surface* windowSurface() const;
     void release(Commit* commit);
+    // A link of the running flash's chain, not of one that has ended.
+    bool ofRunningFlash(const Commit& commit) const { return commit.link >= 0 && commit.flash == flash_; }
     bool ensureFrameSurface();
     void destroyFrameSurface();
     // Commits the frame surface, following it to the screen.
