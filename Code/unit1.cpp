@@ -34,6 +34,7 @@
 #include "waylandpresentation.h"
 
 using glancework::Element;
+using glancework::FlashStopwatch;
 
 namespace {
 
@@ -303,7 +304,7 @@ void TGlancework::FileListBox1Change(const std::string& entry)
 
 void TGlancework::NewPicButtonClick()
 {
-    flash_.reset();
+    stopwatch_.forget();
     awaitingPresentation_ = false;
     dispatch([this] { training_.NewPicButtonClick(); });
     // What the main layer holds now: the new picture, or the last one when the new one failed.
@@ -316,42 +317,35 @@ void TGlancework::TimespanChange()
     dispatch([this, index] { training_.TimespanChange(index); });
     // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
     // flash ends with that span: its time on screen is no longer one stretch to measure.
-    if (flash_ && index >= 0 && index < static_cast<int>(glancework::kTimeSpans.size())) {
-        flash_->spanMs = glancework::kTimeSpans[static_cast<std::size_t>(index)].milliseconds;
-        flash_->measurable = false;
-    }
+    if (index >= 0 && index < static_cast<int>(glancework::kTimeSpans.size()))
+        stopwatch_.spanChanged(glancework::kTimeSpans[static_cast<std::size_t>(index)].milliseconds);
 }
 
 void TGlancework::FlashPicButtonClick()
 {
     awaitingPresentation_ = false;
     const bool flashing = Timer1->isActive();
-    const std::uint64_t paints = boxPaints_;
+    const std::uint64_t paints = stopwatch_.paints();
     dispatch([this] { training_.FlashPicButtonClick(); });
     if (flashing || !Timer1->isActive())
         return;
-    const bool painted = boxPaints_ != paints && lastPainted_ == MainImage;
-    flash_ = FlashMark{painted ? boxPaintedAt_ : PreciseCountdown::Clock::now(), Timer1->interval(), painted};
+    stopwatch_.started(paints, Timer1->interval(), PreciseCountdown::Clock::now());
     dispatch([this] { practice_->flashStarted(); });
 }
 
 void TGlancework::Timer1Timer()
 {
-    const std::uint64_t paints = boxPaints_;
+    const std::uint64_t paints = stopwatch_.paints();
     cardFollowed_ = false;
     expiryStarted_ = PreciseCountdown::Clock::now();
     dispatch([this] { training_.countdownExpired(); });
     expiryStarted_.reset();
-    if (flash_ && !Timer1->isActive()) {
-        std::optional<double> shownMs;
-        if (flash_->measurable && boxPaints_ != paints && lastPainted_ == NowDescribeImage) {
-            const double ms = std::chrono::duration<double, std::milli>(boxPaintedAt_ - flash_->shownAt).count();
-            shownMs = std::round(ms * 100) / 100;
-        }
+    if (stopwatch_.running() && !Timer1->isActive()) {
+        const FlashStopwatch::Ended flash = stopwatch_.end(paints);
         // Where the compositor presented the card of a flash locked to frames, its presentation
         // soon tells the flash's time on screen better.
-        awaitingPresentation_ = shownMs && cardFollowed_;
-        handOnFlash(shownMs);
+        awaitingPresentation_ = flash.shownMs && cardFollowed_;
+        handOnFlash(flash);
     }
 }
 
@@ -365,8 +359,8 @@ void TGlancework::handOnPresentedFlash(const glancework::FlashTiming& timing)
 
 void TGlancework::JudgeResultsButtonClick()
 {
-    if (flash_)
-        handOnFlash(std::nullopt); // cut short: the picture stays
+    if (stopwatch_.running())
+        handOnFlash(stopwatch_.cutShort());
     dispatch([this] { training_.JudgeResultsButtonClick(); });
     dispatch([this] { practice_->judged(); });
 }
@@ -374,8 +368,7 @@ void TGlancework::JudgeResultsButtonClick()
 void TGlancework::ShowInstructionsButtonClick()
 {
     dispatch([this] { training_.ShowInstructionsButtonClick(); });
-    if (flash_)
-        flash_->measurable = false; // its card is painted in a hidden frame
+    stopwatch_.spoiled();
     keys_->setEnabled(isShown(Element::PictureGroupBox));
 }
 
@@ -440,11 +433,9 @@ void TGlancework::stepSpan(int direction)
     TimespanChange();
 }
 
-void TGlancework::handOnFlash(std::optional<double> shownMs)
+void TGlancework::handOnFlash(const FlashStopwatch::Ended& flash)
 {
-    const int spanMs = flash_->spanMs;
-    flash_.reset();
-    dispatch([this, spanMs, shownMs] { practice_->flashed(spanMs, shownMs); });
+    dispatch([this, flash] { practice_->flashed(flash.spanMs, flash.shownMs); });
 }
 
 void TGlancework::ExitButtonClick()
@@ -542,13 +533,15 @@ void TGlancework::repaintNow(Element element)
     if (onScreen == nullptr || !target->isVisible())
         return;
     boxShows_ = target;
-    lastPainted_ = target;
-    boxPaintedAt_ = PreciseCountdown::Clock::now();
-    ++boxPaints_;
+    const auto paintedAt = PreciseCountdown::Clock::now();
+    stopwatch_.boxPainted(target == MainImage          ? FlashStopwatch::Paint::Picture
+                          : target == NowDescribeImage ? FlashStopwatch::Paint::Card
+                                                       : FlashStopwatch::Paint::Other,
+                          paintedAt);
     picturePainted_ = target == MainImage;
     cardFollowed_ = presentation_ && presentation_->painted(target == NowDescribeImage);
     if (expiryStarted_)
-        learnExpiryTime(boxPaintedAt_ - *expiryStarted_);
+        learnExpiryTime(paintedAt - *expiryStarted_);
 }
 
 // The countdown delivers its expiry this much early, so the card is on screen on time: the

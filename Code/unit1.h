@@ -14,6 +14,7 @@
 #include <QScrollArea>
 
 #include "elementoperations.h"
+#include "flashstopwatch.h"
 #include "flashtiming.h"
 #include "flashtraining.h"
 #include "practicejournal.h"
@@ -134,7 +135,7 @@ private:
     // One span shorter (+1) or longer (-1) in the time span list, as if chosen there.
     void stepSpan(int direction);
     // Tells the journal about the flash that has ended, with its time on screen when measured.
-    void handOnFlash(std::optional<double> shownMs);
+    void handOnFlash(const glancework::FlashStopwatch::Ended& flash);
 
     void openNewLibraryDialog();
 
@@ -142,19 +143,8 @@ private:
     QPointer<NewLibraryDialog> newLibraryDialog_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
-    // The box's last paint on screen: its layer and when it got there; and how many there were.
-    PictureLayer* lastPainted_ = nullptr;
-    std::chrono::steady_clock::time_point boxPaintedAt_{};
-    std::uint64_t boxPaints_ = 0;
-
-    // The running flash: only timestamps until its card is on screen, so that nothing else
-    // happens between the picture and the card.
-    struct FlashMark {
-        std::chrono::steady_clock::time_point shownAt;
-        int spanMs;
-        bool measurable; // the picture stayed on screen from its paint on
-    };
-    std::optional<FlashMark> flash_;
+    // Each paint of the box on screen, and the running flash's time on screen from them.
+    glancework::FlashStopwatch stopwatch_;
     // Whether an element lies over the picture box, so that changing it changes the box.
     bool overlapsPictureBox(QWidget* element) const;
 
