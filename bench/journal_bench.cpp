@@ -36,15 +36,10 @@ JournalRecord aRecord(int i)
 std::string windowFolder()
 {
     const std::string folder = scratch().path() + "/window";
-    const std::string random = folder + "/Categories/01-Random";
-    if (std::filesystem::exists(random))
+    if (std::filesystem::exists(folder))
         return folder;
-    std::filesystem::create_directories(random);
     const auto picture = testing::makeJpeg({.width = 64, .height = 48, .solid = 0xD02020});
-    for (const char* name : {"00.jpg", "0.jpg", "1.jpg"})
-        testing::writeFile(random + "/" + name, picture);
-    for (int number = 2; number <= 300; ++number) // the default library's count
-        std::filesystem::create_symlink("1.jpg", random + "/" + std::to_string(number) + ".jpg");
+    testing::makeDefaultLibrary(folder, picture, picture, picture);
     return folder;
 }
 

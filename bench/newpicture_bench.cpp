@@ -27,13 +27,8 @@ std::string libraryOf(const std::vector<unsigned char>& photo, const std::string
 {
     static testing::TempFolder root;
     const std::string folder = root.path() + "/" + name;
-    const std::string random = folder + "/Categories/01-Random";
-    std::filesystem::create_directories(random);
-    testing::writeFile(random + "/00.jpg", testing::makeJpeg({.width = 640, .height = 480, .solid = 0xC8C8C8}));
-    testing::writeFile(random + "/0.jpg", testing::makeJpeg({.width = 640, .height = 480, .solid = 0x2040A0}));
-    testing::writeFile(random + "/1.jpg", photo);
-    for (int number = 2; number <= 300; ++number)
-        std::filesystem::create_symlink("1.jpg", random + "/" + std::to_string(number) + ".jpg");
+    testing::makeDefaultLibrary(folder, testing::makeJpeg({.width = 640, .height = 480, .solid = 0xC8C8C8}),
+                                testing::makeJpeg({.width = 640, .height = 480, .solid = 0x2040A0}), photo);
     return folder;
 }
 

@@ -125,6 +125,18 @@ void writeFile(const std::string& path, const std::string& text)
     writeFile(path, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
+void makeDefaultLibrary(const std::string& workingFolder, const std::vector<unsigned char>& cover,
+                        const std::vector<unsigned char>& card, const std::vector<unsigned char>& picture)
+{
+    const std::string random = workingFolder + "/Categories/01-Random";
+    std::filesystem::create_directories(random);
+    writeFile(random + "/00.jpg", cover);
+    writeFile(random + "/0.jpg", card);
+    writeFile(random + "/1.jpg", picture);
+    for (int number = 2; number <= 300; ++number)
+        std::filesystem::create_symlink("1.jpg", random + "/" + std::to_string(number) + ".jpg");
+}
+
 std::vector<unsigned char> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -41,6 +41,11 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 void writeFile(const std::string& path, const std::string& text);
 std::vector<unsigned char> readBytes(const std::string& path);
 
+// A working folder's default library, Categories/01-Random: its cover (00.jpg), its card (0.jpg)
+// and the 300 pictures its count gives it, all one picture, linked so the disk holds it once.
+void makeDefaultLibrary(const std::string& workingFolder, const std::vector<unsigned char>& cover,
+                        const std::vector<unsigned char>& card, const std::vector<unsigned char>& picture);
+
 // Byte offset of the first start-of-frame marker's height field (FF C0..C2, then length and
 // precision), for tests that forge a header.
 std::size_t frameHeaderOffset(const std::vector<unsigned char>& jpeg);
