@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -325,7 +324,7 @@ TEST_F(Journal, TheCompositorsMeasureOfTheLastFlashReplacesTheProgramsUntilTheNe
 
 TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
 {
-    const auto scoreOne = [this](PracticeJournal& practice, int spanMs, int score) {
+    const auto scoreOne = [](PracticeJournal& practice, int spanMs, int score) {
         practice.pictureDrawn("/c/Categories/01-Random//1.jpg");
         practice.flashed(spanMs, std::nullopt);
         practice.judged();

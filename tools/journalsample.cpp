@@ -36,8 +36,10 @@ int main(int argc, char** argv)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (journalPath.empty() && argument.rfind("--", 0) != 0)
             journalPath = argument;
-        else
-            journalPath.clear(), i = argc;
+        else {
+            journalPath.clear(); // anything else: the usage
+            break;
+        }
     }
     if (journalPath.empty()) {
         std::cerr << "usage: " << argv[0] << " JOURNAL [--days N] [--seed S]\n";
