@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <QDropEvent>
@@ -10,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+
+#include "paths.h"
 
 namespace {
 
@@ -58,18 +59,11 @@ std::string draggedFolder(const QMimeData* data)
 std::vector<std::string> ordinaryFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.')
-            continue;
+    for (std::string& name : glancework::visibleNames(folder)) {
         struct stat info {};
         if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            names.push_back(name);
+            names.push_back(std::move(name));
     }
-    ::closedir(dir);
     return names;
 }
 

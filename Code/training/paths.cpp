@@ -1,5 +1,6 @@
 #include "paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace glancework {
@@ -22,6 +23,20 @@ bool sameFolder(const std::string& one, const std::string& other)
     struct stat second {};
     return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && S_ISDIR(first.st_mode)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::vector<std::string> visibleNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace glancework

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace glancework {
 
@@ -13,5 +14,9 @@ bool isFolder(const std::string& path);
 
 // Whether two paths lead to the same existing folder, however each is written.
 bool sameFolder(const std::string& one, const std::string& other);
+
+// The names directly in a folder as the bytes the file system gives, unsorted, hidden ones (a
+// leading ".") left out. A folder that cannot be read has none.
+std::vector<std::string> visibleNames(const std::string& folder);
 
 } // namespace glancework

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,21 +27,6 @@ std::string linkTarget(const std::string& path)
         return {};
     target.resize(static_cast<std::size_t>(length));
     return target;
-}
-
-// The names directly in a folder, hidden ones left out.
-std::vector<std::string> visibleNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
 }
 
 std::string problem(const std::string& what, int error)
