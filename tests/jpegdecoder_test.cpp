@@ -74,6 +74,7 @@ TEST(JpegDecoder, LoadsEveryKindOfJpeg)
         ASSERT_EQ(picture.pixels.size(), 40u * 30u);
         expectColourNear(picture.pixels[0], c.expected, 4);
         expectColourNear(picture.pixels[40 * 30 - 1], c.expected, 4);
+        EXPECT_FALSE(picture.damaged);
         EXPECT_EQ(decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360}).pixels, picture.pixels);
     }
 }
@@ -276,7 +277,22 @@ TEST(JpegDecoder, FileCutShortLoadsWithTheRestFilledIn)
         const Picture picture = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360});
         EXPECT_EQ(picture.width, 256);
         EXPECT_EQ(picture.height, 256);
+        EXPECT_TRUE(picture.damaged);
     }
+}
+
+TEST(JpegDecoder, DamagedDataIsMarkedAndComesOutTheSameSizeFromAFileAndFromMemory)
+{
+    // Found by fuzzing: its damaged Huffman data decodes to other pixels when read from a file in
+    // blocks than from memory (libjpeg-turbo's fast decoder needs a full buffer). Both are marked.
+    const std::string path = std::string(GLANCEWORK_TEST_DATA) + "/damaged_huffman_4106_bytes.jpg";
+    const auto bytes = readBytes(path);
+    const Picture fromFile = loadJpegFile(path, DecodeBox{480, 360});
+    const Picture fromMemory = decodeJpeg(bytes.data(), bytes.size(), DecodeBox{480, 360});
+    EXPECT_TRUE(fromFile.damaged);
+    EXPECT_TRUE(fromMemory.damaged);
+    EXPECT_EQ(fromFile.width, fromMemory.width);
+    EXPECT_EQ(fromFile.height, fromMemory.height);
 }
 
 TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)

@@ -152,6 +152,7 @@ Picture turned(const Picture& stored, int orientation)
     const Walk& walk = walks[orientation - 1];
     const bool sideways = orientation >= 5;
     Picture shown;
+    shown.damaged = stored.damaged;
     shown.width = sideways ? stored.height : stored.width;
     shown.height = sideways ? stored.width : stored.height;
     shown.pixels.resize(stored.pixels.size());
@@ -268,6 +269,7 @@ Picture decode(DecodeBox box, void (*setSource)(j_decompress_ptr, void*), void* 
     jpeg_destroy_decompress(&cinfo);
     if (!decoded)
         throw GlanceError("JPEG error");
+    picture.damaged = errors.pub.num_warnings > 0;
     if (state.orientation > 1)
         return turned(picture, state.orientation);
     return picture;

@@ -12,6 +12,10 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // The decoder met corrupt data and shows what it could make of it. Where, is up to the
+    // decoder's buffering: the same damaged bytes may come out differently from a file and from
+    // memory.
+    bool damaged = false;
 
     bool isEmpty() const { return width == 0 || height == 0; }
 };

@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(loaded.failure == decoded.failure);
     const Picture& picture = loaded.picture;
     check(picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height);
-    check(picture.pixels == decoded.picture.pixels);
+    check(picture.width == decoded.picture.width && picture.height == decoded.picture.height);
+    // libjpeg-turbo decodes damaged data a little differently by how much of it is buffered (its
+    // fast Huffman decoder needs a full buffer), and the file is read in blocks.
+    check(picture.damaged || decoded.picture.damaged || picture.pixels == decoded.picture.pixels);
     for (std::uint32_t pixel : picture.pixels)
         check(pixel >> 24 == 0xFF);
     return 0;
