@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "applicationsetup.h"
-#include "journalexport.h"
+#include "journal/journalexport.h"
 
 int main(int argc, char* argv[])
 {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "applicationsetup.h"
-#include "journalexport.h"
-#include "shippedlibraries.h"
-#include "userdatafolder.h"
+#include "journal/journalexport.h"
+#include "userlibraries/shippedlibraries.h"
+#include "base/userdatafolder.h"
 
 int main(int argc, char* argv[])
 {

@@ -10,7 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "paths.h"
+#include "base/paths.h"
 
 namespace {
 

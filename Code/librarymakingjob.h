@@ -15,7 +15,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "librarymaker.h"
+#include "librarymaking/librarymaker.h"
 
 class LibraryMakingJob : public QObject {
     Q_OBJECT

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "librarymakingjob.h"
-#include "userdatafolder.h"
+#include "base/userdatafolder.h"
 
 namespace {
 

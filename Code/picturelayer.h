@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "picture.h"
+#include "jpeg/picture.h"
 
 class PictureLayer : public QWidget {
 public:

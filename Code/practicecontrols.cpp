@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "bytetext.h"
-#include "journaltime.h"
+#include "journal/journaltime.h"
 #include "progresswindow.h"
 #include "scorerow.h"
-#include "viewstate.h"
+#include "training/viewstate.h"
 
 PracticeControls::PracticeControls(const Places& places, std::string journalPath, QWidget* window)
     : QObject(window), window_(window), journal_(std::move(journalPath))
@@ -93,9 +93,8 @@ void PracticeControls::showJournalState()
 {
     ScoreButtons->setVisible(journal_.scoringOpen());
     ScoreButtons->showScore(journal_.currentScore());
-    if (const auto next = journal_.suggestedSpanIndex()) {
-        NextSpanLabel->setText(QStringLiteral("Next: %1").arg(
-            QString::fromLatin1(glancework::kTimeSpans[static_cast<std::size_t>(*next)].text)));
+    if (const auto next = journal_.suggestedSpan()) {
+        NextSpanLabel->setText(QStringLiteral("Next: %1").arg(QString::fromLatin1(next->caption())));
         NextSpanLabel->show();
     }
     JournalNoticeLabel->setText(fromBytes(journal_.notice()));

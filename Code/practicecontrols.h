@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QRect>
 
-#include "practicejournal.h"
+#include "journal/practicejournal.h"
 
 class QLabel;
 class QPushButton;

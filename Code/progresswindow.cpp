@@ -20,21 +20,19 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "glanceerror.h"
-#include "journalexport.h"
-#include "progresssummary.h"
-#include "spansuggestion.h"
-#include "viewstate.h"
+#include "base/glanceerror.h"
+#include "journal/journalexport.h"
+#include "journal/progresssummary.h"
+#include "journal/spansuggestion.h"
+#include "base/timespan.h"
 
-using glancework::kTimeSpans;
 
 namespace {
 
 QString spanText(int spanMs)
 {
-    const auto index = glancework::spanIndex(spanMs);
-    return index ? QString::fromLatin1(kTimeSpans[static_cast<std::size_t>(*index)].text)
-                 : QStringLiteral("%1 ms").arg(spanMs);
+    const auto span = glancework::Span::ofMilliseconds(spanMs);
+    return span ? QString::fromLatin1(span->caption()) : QStringLiteral("%1 ms").arg(spanMs);
 }
 
 QString share(const glancework::SpanTally& tally)
@@ -126,7 +124,7 @@ void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& r
     auto* points = new QScatterSeries;
     points->setMarkerSize(8);
     for (const glancework::DayBest& best : summary.bestByDay) {
-        const double index = glancework::spanIndex(best.spanMs).value_or(0);
+        const double index = glancework::Span::ofMilliseconds(best.spanMs).value_or(glancework::Span::fullTime()).index();
         line->append(static_cast<qreal>(msSinceEpoch(best.day)), index);
         points->append(static_cast<qreal>(msSinceEpoch(best.day)), index);
     }
@@ -149,9 +147,11 @@ void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& r
     auto* spans = new QCategoryAxis;
     spans->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     spans->setStartValue(static_cast<qreal>(longest) - 0.5);
-    for (std::size_t i = longest; i < kTimeSpans.size(); ++i)
-        spans->append(QString::fromLatin1(kTimeSpans[i].text), static_cast<qreal>(i));
-    spans->setRange(static_cast<qreal>(longest) - 0.5, static_cast<qreal>(kTimeSpans.size()) - 0.5);
+    for (const glancework::Span& span : glancework::Span::all()) {
+        if (span.index() >= static_cast<int>(longest))
+            spans->append(QString::fromLatin1(span.caption()), static_cast<qreal>(span.index()));
+    }
+    spans->setRange(static_cast<qreal>(longest) - 0.5, static_cast<qreal>(glancework::Span::kCount) - 0.5);
     chart->addAxis(dates, Qt::AlignBottom);
     chart->addAxis(spans, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(points)}) {

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "journalrecord.h"
+#include "journal/journalrecord.h"
 
 class QChartView;
 class QLabel;

@@ -20,17 +20,17 @@
 
 #include "bytetext.h"
 #include "errorreport.h"
-#include "glanceerror.h"
+#include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
 #include "newlibrarydialog.h"
-#include "paths.h"
+#include "base/paths.h"
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "scorerow.h"
-#include "shippedlibraries.h"
-#include "viewstate.h"
+#include "userlibraries/shippedlibraries.h"
+#include "training/viewstate.h"
 #include "waylandpresentation.h"
 
 using glancework::Element;
@@ -164,8 +164,8 @@ void TGlancework::createElements()
     YouWontSeeItLabel = label(PictureGroupBox, "YouWontSeeItLabel", QStringLiteral("(You won't see it yet)"),
                               inFrame(560, 376, 110, 15));
     Timespan = placed(new QComboBox(PictureGroupBox), "Timespan", inFrame(544, 416, 141, 23));
-    for (const glancework::TimeSpan& span : glancework::kTimeSpans)
-        Timespan->addItem(QString::fromLatin1(span.text));
+    for (const glancework::Span& span : glancework::Span::all())
+        Timespan->addItem(QString::fromLatin1(span.caption()));
     Timespan->setItemDelegate(new FixedHeightRows(Timespan));
     Timespan->setCurrentIndex(-1);
     SelectTimeLabel = label(PictureGroupBox, "SelectTimeLabel", QStringLiteral("Select the time span"),
@@ -317,8 +317,8 @@ void TGlancework::TimespanChange()
     dispatch([this, index] { training_.TimespanChange(index); });
     // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
     // flash ends with that span: its time on screen is no longer one stretch to measure.
-    if (index >= 0 && index < static_cast<int>(glancework::kTimeSpans.size()))
-        stopwatch_.spanChanged(glancework::kTimeSpans[static_cast<std::size_t>(index)].milliseconds);
+    if (const auto span = glancework::Span::atIndex(index))
+        stopwatch_.spanChanged(span->milliseconds());
 }
 
 void TGlancework::FlashPicButtonClick()
@@ -426,7 +426,7 @@ void TGlancework::TrainingKeyPress(TrainingKey key)
 void TGlancework::stepSpan(int direction)
 {
     const int current = Timespan->currentIndex();
-    const int next = current < 0 ? practice_->journal().suggestedSpanIndex().value_or(1) : current + direction;
+    const int next = current < 0 ? practice_->journal().suggestedSpan().value_or(glancework::Span::longestFlash()).index() : current + direction;
     if (next < 0 || next >= Timespan->count())
         return;
     Timespan->setCurrentIndex(next);

@@ -13,11 +13,11 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "elementoperations.h"
-#include "flashstopwatch.h"
-#include "flashtiming.h"
-#include "flashtraining.h"
-#include "practicejournal.h"
+#include "training/elementoperations.h"
+#include "flashtiming/flashstopwatch.h"
+#include "flashtiming/flashtiming.h"
+#include "training/flashtraining.h"
+#include "journal/practicejournal.h"
 #include "trainingkeys.h"
 
 class QComboBox;

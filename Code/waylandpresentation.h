@@ -19,8 +19,8 @@
 
 #include <QObject>
 
-#include "flashtiming.h"
-#include "framelock.h"
+#include "flashtiming/flashtiming.h"
+#include "flashtiming/framelock.h"
 
 class QWidget;
 struct wl_buffer;

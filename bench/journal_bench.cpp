@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "applicationsetup.h"
-#include "journalstore.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "unit1.h"
 

@@ -16,10 +16,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "glanceerror.h"
-#include "jpegdecoder.h"
+#include "base/glanceerror.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
-#include "viewstate.h"
+#include "training/viewstate.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "journalstore.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "westonsession.h"
 #include "xsession.h"

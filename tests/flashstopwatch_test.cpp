@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flashstopwatch.h"
+#include "flashtiming/flashstopwatch.h"
 
 using glancework::FlashStopwatch;
 using Paint = FlashStopwatch::Paint;

@@ -1,6 +1,6 @@
 // Whole training cycles driven event by event, with the view state and the order of visible
 // effects checked after each step.
-#include "flashtraining.h"
+#include "training/flashtraining.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "glanceerror.h"
+#include "base/glanceerror.h"
 #include "jpegwriter.h"
 #include "recordingelements.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framelock.h"
+#include "flashtiming/framelock.h"
 
 using glancework::FrameLock;
 using glancework::Nanoseconds;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jpegdecoder.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "xsession.h"
 

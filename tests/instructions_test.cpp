@@ -1,4 +1,4 @@
-#include "instructions.h"
+#include "training/instructions.h"
 
 #include <filesystem>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flashtraining.h"
+#include "training/flashtraining.h"
 #include "jpegwriter.h"
 #include "recordingelements.h"
 

@@ -20,15 +20,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "glanceerror.h"
-#include "journalcsv.h"
-#include "journalexport.h"
-#include "journalstore.h"
-#include "journaltime.h"
+#include "base/glanceerror.h"
+#include "journal/journalcsv.h"
+#include "journal/journalexport.h"
+#include "journal/journalstore.h"
+#include "journal/journaltime.h"
 #include "jpegwriter.h"
-#include "practicejournal.h"
-#include "progresssummary.h"
-#include "spansuggestion.h"
+#include "journal/practicejournal.h"
+#include "journal/progresssummary.h"
+#include "journal/spansuggestion.h"
 
 using namespace glancework;
 using glancework::testing::TempFolder;
@@ -333,12 +333,12 @@ TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
     {
         PracticeJournal practice(path);
         scoreOne(practice, 250, 4);
-        EXPECT_EQ(practice.suggestedSpanIndex(), 8);
+        EXPECT_EQ(practice.suggestedSpan(), Span::atIndex(8));
     }
     PracticeJournal later(path);
-    EXPECT_EQ(later.suggestedSpanIndex(), std::nullopt) << "suggested after a score";
+    EXPECT_EQ(later.suggestedSpan(), std::nullopt) << "suggested after a score";
     scoreOne(later, 250, 3);
-    EXPECT_EQ(later.suggestedSpanIndex(), 9) << "with the last run's 4 at the same span";
+    EXPECT_EQ(later.suggestedSpan(), Span::atIndex(9)) << "with the last run's 4 at the same span";
 }
 
 struct NoticeCase {
@@ -366,7 +366,7 @@ TEST_P(JournalNotice, SaysOnceWhyScoresAreNotSavedAndTrainingGoesOn)
         practice.score(4);
         EXPECT_EQ(practice.currentScore(), 4);
     }
-    EXPECT_EQ(practice.suggestedSpanIndex(), 7) << "the suggestion works without a journal";
+    EXPECT_EQ(practice.suggestedSpan(), Span::atIndex(7)) << "the suggestion works without a journal";
     std::string expected = GetParam().notice;
     if (auto at = expected.find("$F"); at != std::string::npos)
         expected.replace(at, 2, folder.path());
@@ -475,7 +475,8 @@ class Suggestion : public ::testing::TestWithParam<SuggestionCase> {};
 
 TEST_P(Suggestion, FollowsTheRule)
 {
-    EXPECT_EQ(suggestSpanIndex(GetParam().recent), GetParam().index);
+    const std::optional<Span> suggested = suggestSpan(GetParam().recent);
+    EXPECT_EQ(suggested ? std::optional<int>(suggested->index()) : std::nullopt, GetParam().index);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "jpegdecoder.h"
+#include "jpeg/jpegdecoder.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "glanceerror.h"
+#include "base/glanceerror.h"
 #include "jpegwriter.h"
 
 using namespace glancework;

@@ -1,6 +1,6 @@
 // Choosing a library in a small tree made by the test: the description, the cut of the entry
 // name, the count file, and what every failure leaves behind.
-#include "picturelibrary.h"
+#include "training/picturelibrary.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "glanceerror.h"
-#include "jpegdecoder.h"
+#include "base/glanceerror.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 
 using namespace glancework;

@@ -14,10 +14,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "jpegdecoder.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
-#include "picture.h"
-#include "picturelibrary.h"
+#include "jpeg/picture.h"
+#include "training/picturelibrary.h"
 
 using namespace glancework;
 using namespace glancework::testing;

@@ -1,4 +1,4 @@
-#include "picturelibrary.h"
+#include "training/picturelibrary.h"
 
 #include <climits>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "glanceerror.h"
+#include "base/glanceerror.h"
 
 using namespace glancework;
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "flashtraining.h"
-#include "glanceerror.h"
+#include "training/flashtraining.h"
+#include "base/glanceerror.h"
 #include "jpegwriter.h"
 #include "knownfailures.h"
 #include "recordingelements.h"
@@ -210,8 +210,8 @@ public:
             }
             break;
         case Kind::Timespan:
-            if (event.value >= 1 && event.value < static_cast<int>(kTimeSpans.size()))
-                expectedInterval_ = kTimeSpans[static_cast<std::size_t>(event.value)].milliseconds;
+            if (const auto span = Span::atIndex(event.value); span && !span->isFullTime())
+                expectedInterval_ = span->milliseconds();
             break;
         case Kind::Flash:
             lastCycleEvent_ = Kind::Flash;
@@ -337,7 +337,7 @@ std::vector<Event> randomEvents(std::uint32_t seed, std::size_t count)
     // Weights in the order of Kind: flashes and expiries often, so that countdowns run out.
     std::discrete_distribution<int> kind({8, 16, 14, 18, 20, 10, 7, 7});
     std::uniform_int_distribution<int> library(0, kLibraryCount - 1);
-    std::uniform_int_distribution<int> span(-1, static_cast<int>(kTimeSpans.size()) - 1);
+    std::uniform_int_distribution<int> span(-1, Span::kCount - 1);
     std::vector<Event> events;
     for (std::size_t i = 0; i < count; ++i) {
         Event event{static_cast<Kind>(kind(generator))};

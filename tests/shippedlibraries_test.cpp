@@ -1,6 +1,6 @@
 // The user's libraries beside the shipped ones: the program's links follow the shipped data, and
 // nothing of the user's is ever changed.
-#include "shippedlibraries.h"
+#include "userlibraries/shippedlibraries.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "userdatafolder.h"
+#include "base/userdatafolder.h"
 
 #include <cerrno>
 #include <fstream>

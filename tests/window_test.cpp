@@ -24,7 +24,7 @@
 
 #include "applicationsetup.h"
 #include "errorreport.h"
-#include "journalstore.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "librarylist.h"
 #include "picturelayer.h"

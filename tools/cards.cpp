@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStringList>
 
-#include "pictureio.h"
+#include "librarymaking/pictureio.h"
 
 namespace glancework::librarytool {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "cards.h"
-#include "librarymaker.h"
-#include "librarywriter.h"
+#include "librarymaking/librarymaker.h"
+#include "librarymaking/librarywriter.h"
 #include "scenecomposer.h"
 
 namespace glancework::librarytool {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "pictureio.h"
+#include "librarymaking/pictureio.h"
 
 namespace glancework::librarytool {
 

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "glanceerror.h"
-#include "journalstore.h"
-#include "journaltime.h"
-#include "spansuggestion.h"
-#include "viewstate.h"
+#include "base/glanceerror.h"
+#include "journal/journalstore.h"
+#include "journal/journaltime.h"
+#include "journal/spansuggestion.h"
 
 using namespace glancework;
 
@@ -72,7 +71,7 @@ int main(int argc, char** argv)
                 // Shorter spans are harder; skill grows with practice.
                 const double good = 1 / (1 + std::exp(1.6 * (span - skill)));
                 const int score = chance(good) ? pick(3, 4) : (chance(0.6) ? 2 : 1);
-                const int spanMs = kTimeSpans[static_cast<std::size_t>(span)].milliseconds;
+                const int spanMs = Span::atIndex(span)->milliseconds();
                 const double shown = std::round((spanMs + std::normal_distribution<>(0.2, 0.4)(random)) * 100) / 100;
                 journal.add({0, localTimestamp(time), library, std::to_string(pick(1, 300)) + ".jpg", spanMs,
                              pick(1, 3), shown, score});
@@ -82,7 +81,7 @@ int main(int argc, char** argv)
                 recent.push_back({spanMs, score});
                 if (recent.size() > 2)
                     recent.erase(recent.begin());
-                span = suggestSpanIndex(recent).value_or(span);
+                span = suggestSpan(recent).value_or(*Span::atIndex(span)).index();
             }
         }
         std::cout << "wrote " << written << " records over " << days << " days to " << journalPath << "\n";

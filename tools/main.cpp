@@ -12,8 +12,8 @@
 #include <QGuiApplication>
 
 #include "commands.h"
-#include "shippedlibraries.h"
-#include "userdatafolder.h"
+#include "userlibraries/shippedlibraries.h"
+#include "base/userdatafolder.h"
 
 using namespace glancework::librarymaking;
 using namespace glancework::librarytool;

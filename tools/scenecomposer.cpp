@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "pictureio.h"
+#include "librarymaking/pictureio.h"
 
 namespace glancework::librarytool {
 

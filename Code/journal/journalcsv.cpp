@@ -1,4 +1,4 @@
-#include "journalcsv.h"
+#include "journal/journalcsv.h"
 
 #include <charconv>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "journalrecord.h"
+#include "journal/journalrecord.h"
 
 namespace glancework {
 

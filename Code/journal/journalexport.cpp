@@ -1,4 +1,4 @@
-#include "journalexport.h"
+#include "journal/journalexport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
-#include "glanceerror.h"
-#include "journalcsv.h"
-#include "journalstore.h"
-#include "practicejournal.h"
+#include "base/glanceerror.h"
+#include "journal/journalcsv.h"
+#include "journal/journalstore.h"
+#include "journal/practicejournal.h"
 
 namespace glancework {
 

@@ -1,4 +1,4 @@
-#include "journalstore.h"
+#include "journal/journalstore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +8,9 @@
 
 #include <sqlite3.h>
 
-#include "glanceerror.h"
-#include "paths.h"
-#include "userdatafolder.h"
+#include "base/glanceerror.h"
+#include "base/paths.h"
+#include "base/userdatafolder.h"
 
 namespace glancework {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "journalrecord.h"
+#include "journal/journalrecord.h"
 
 struct sqlite3;
 

@@ -1,4 +1,4 @@
-#include "journaltime.h"
+#include "journal/journaltime.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "practicejournal.h"
+#include "journal/practicejournal.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "glanceerror.h"
-#include "journaltime.h"
-#include "userdatafolder.h"
+#include "base/glanceerror.h"
+#include "journal/journaltime.h"
+#include "base/userdatafolder.h"
 
 namespace glancework {
 namespace {
@@ -95,7 +95,7 @@ void PracticeJournal::score(int score)
     if (history_.size() > kHistory)
         history_.erase(history_.begin());
     currentScore_ = score;
-    suggestion_ = suggestSpanIndex(history_);
+    suggestion_ = suggestSpan(history_);
     if (journal == nullptr)
         return;
     try {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "journalrecord.h"
-#include "journalstore.h"
-#include "spansuggestion.h"
+#include "journal/journalrecord.h"
+#include "journal/journalstore.h"
+#include "journal/spansuggestion.h"
 
 namespace glancework {
 
@@ -46,8 +46,8 @@ public:
 
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
-    // The time span list's index to try next, once there is a score.
-    std::optional<int> suggestedSpanIndex() const { return suggestion_; }
+    // The span to try next, once there is a score.
+    std::optional<Span> suggestedSpan() const { return suggestion_; }
     // One plain sentence about the journal for the user: that scores are not being saved and
     // why (told once a run, and cleared when a score is saved again), or that a damaged journal
     // was moved aside; empty when there is nothing to say.
@@ -73,7 +73,7 @@ private:
 
     std::vector<ScoredSpan> history_; // the latest scores, the last one first to go
     bool historyLoaded_ = false;
-    std::optional<int> suggestion_;
+    std::optional<Span> suggestion_;
     std::string notice_;
     bool toldNotSaved_ = false;
 };

@@ -1,10 +1,10 @@
-#include "progresssummary.h"
+#include "journal/progresssummary.h"
 
 #include <cmath>
 #include <map>
 #include <set>
 
-#include "journaltime.h"
+#include "journal/journaltime.h"
 
 namespace glancework {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "journalrecord.h"
+#include "journal/journalrecord.h"
 
 namespace glancework {
 

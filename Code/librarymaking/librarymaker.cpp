@@ -1,4 +1,4 @@
-#include "librarymaker.h"
+#include "librarymaking/librarymaker.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "librarywriter.h"
-#include "pictureio.h"
+#include "librarymaking/librarywriter.h"
+#include "librarymaking/pictureio.h"
 
 namespace glancework::librarymaking {
 

@@ -1,4 +1,4 @@
-#include "librarywriter.h"
+#include "librarymaking/librarywriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "paths.h"
-#include "picturelibrary.h"
-#include "pictureio.h"
+#include "base/paths.h"
+#include "training/picturelibrary.h"
+#include "librarymaking/pictureio.h"
 
 namespace glancework::librarymaking {
 namespace {

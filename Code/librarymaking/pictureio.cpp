@@ -1,4 +1,4 @@
-#include "pictureio.h"
+#include "librarymaking/pictureio.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -15,8 +15,8 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "glanceerror.h"
-#include "jpegdecoder.h"
+#include "base/glanceerror.h"
+#include "jpeg/jpegdecoder.h"
 
 namespace glancework::librarymaking {
 namespace {

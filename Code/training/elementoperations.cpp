@@ -1,4 +1,4 @@
-#include "elementoperations.h"
+#include "training/elementoperations.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "jpeg/picture.h"
 
 namespace glancework {
 

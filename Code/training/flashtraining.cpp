@@ -1,14 +1,15 @@
-#include "flashtraining.h"
+#include "training/flashtraining.h"
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <ctime>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
-#include "jpegdecoder.h"
+#include "jpeg/jpegdecoder.h"
 
 namespace glancework {
 
@@ -90,15 +91,16 @@ void FlashTraining::NewPicButtonClick()
 void FlashTraining::TimespanChange(int selectedIndex)
 {
     view_.timespanIndex = selectedIndex;
-    if (selectedIndex == 0) {
+    const std::optional<Span> span = Span::atIndex(selectedIndex);
+    if (span && span->isFullTime()) {
         hide(Element::FlashPicButton);
         hide(Element::JudgeResultsButton);
         hide(Element::BlankImage);
         hide(Element::NowDescribeImage);
         show(Element::MainImage);
-    } else if (selectedIndex > 0 && selectedIndex < static_cast<int>(kTimeSpans.size())) {
+    } else if (span) {
         show(Element::FlashPicButton);
-        setTimerInterval(kTimeSpans[static_cast<std::size_t>(selectedIndex)].milliseconds);
+        setTimerInterval(span->milliseconds());
         show(Element::BlankImage);
         hide(Element::NowDescribeImage);
         hide(Element::MainImage);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "elementoperations.h"
-#include "picturelibrary.h"
-#include "viewstate.h"
+#include "training/elementoperations.h"
+#include "training/picturelibrary.h"
+#include "training/viewstate.h"
 
 namespace glancework {
 

@@ -1,4 +1,4 @@
-#include "instructions.h"
+#include "training/instructions.h"
 
 namespace glancework {
 

@@ -1,4 +1,4 @@
-#include "picturelibrary.h"
+#include "training/picturelibrary.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "glanceerror.h"
-#include "paths.h"
+#include "base/glanceerror.h"
+#include "base/paths.h"
 
 namespace glancework {
 namespace {

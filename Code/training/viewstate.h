@@ -6,29 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "elementoperations.h"
-#include "instructions.h"
-#include "picture.h"
+#include "base/timespan.h"
+#include "training/elementoperations.h"
+#include "training/instructions.h"
+#include "jpeg/picture.h"
 
 namespace glancework {
-
-struct TimeSpan {
-    const char* text;
-    int milliseconds; // 0: the picture stays shown
-};
-
-inline constexpr std::array<TimeSpan, 10> kTimeSpans = {{
-    {"Full time", 0},
-    {"1 minute", 60000},
-    {"30 seconds", 30000},
-    {"15 seconds", 15000},
-    {"10 seconds", 10000},
-    {"5 seconds", 5000},
-    {"1 second", 1000},
-    {"1/2 second", 500},
-    {"1/4 second", 250},
-    {"1/10 second", 100},
-}};
 
 inline constexpr int kLayerWidth = 480;
 inline constexpr int kLayerHeight = 360;
@@ -61,7 +44,7 @@ struct ViewState {
     std::string listFolder;
     int timespanIndex = -1;
     bool timerEnabled = true;
-    int timerInterval = 1000;
+    int timerInterval = Span::atStart().milliseconds();
 };
 
 } // namespace glancework

@@ -1,4 +1,4 @@
-#include "shippedlibraries.h"
+#include "userlibraries/shippedlibraries.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "paths.h"
-#include "userdatafolder.h"
+#include "base/paths.h"
+#include "base/userdatafolder.h"
 
 namespace glancework {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "glanceerror.h"
+#include "base/glanceerror.h"
 #include "memoryfile.h"
-#include "picturelibrary.h"
+#include "training/picturelibrary.h"
 
 using namespace glancework;
 

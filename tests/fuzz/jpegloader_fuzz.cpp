@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "glanceerror.h"
-#include "jpegdecoder.h"
+#include "base/glanceerror.h"
+#include "jpeg/jpegdecoder.h"
 #include "memoryfile.h"
-#include "viewstate.h"
+#include "training/viewstate.h"
 
 using namespace glancework;
 

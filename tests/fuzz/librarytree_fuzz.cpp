@@ -13,8 +13,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "flashtraining.h"
-#include "glanceerror.h"
+#include "training/flashtraining.h"
+#include "base/glanceerror.h"
 #include "jpegwriter.h"
 #include "knownfailures.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "elementoperations.h"
+#include "training/elementoperations.h"
 
 namespace glancework::testing {
 

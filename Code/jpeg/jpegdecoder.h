@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "picture.h"
+#include "jpeg/picture.h"
 
 namespace glancework {
 

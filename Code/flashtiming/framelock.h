@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "flashtiming.h"
+#include "flashtiming/flashtiming.h"
 
 namespace glancework {
 

@@ -1,4 +1,4 @@
-#include "flashstopwatch.h"
+#include "flashtiming/flashstopwatch.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "jpegdecoder.h"
+#include "jpeg/jpegdecoder.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -14,8 +14,8 @@
 
 #include <jpeglib.h>
 
-#include "exiforientation.h"
-#include "glanceerror.h"
+#include "jpeg/exiforientation.h"
+#include "base/glanceerror.h"
 
 namespace glancework {
 namespace {

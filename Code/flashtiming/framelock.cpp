@@ -1,4 +1,4 @@
-#include "framelock.h"
+#include "flashtiming/framelock.h"
 
 #include <algorithm>
 #include <cmath>
