@@ -1,18 +1,13 @@
 #include "practicecontrols.h"
 
-#include <ctime>
-
 #include <QLabel>
 #include <QPushButton>
 
 #include "bytetext.h"
-#include "journal/journaltime.h"
 #include "progresswindow.h"
 #include "scorerow.h"
-#include "training/viewstate.h"
 
-PracticeControls::PracticeControls(const Places& places, std::string journalPath, QWidget* window)
-    : QObject(window), window_(window), journal_(std::move(journalPath))
+PracticeControls::PracticeControls(const Places& places, QWidget* window) : QObject(window), window_(window)
 {
     ScoreButtons = new ScoreRow(places.pictureFrame);
     ScoreButtons->setObjectName(QStringLiteral("ScoreRow"));
@@ -40,64 +35,35 @@ PracticeControls::PracticeControls(const Places& places, std::string journalPath
     ProgressButton->setToolTip(QStringLiteral("Your scores and progress (key P)"));
 }
 
-void PracticeControls::pictureDrawn(const std::string& picturePath)
+void PracticeControls::showScoring(bool open, std::optional<int> score)
 {
-    journal_.pictureDrawn(picturePath);
-    showJournalState();
+    ScoreButtons->setVisible(open);
+    ScoreButtons->showScore(score);
 }
 
-void PracticeControls::flashStarted()
+void PracticeControls::showNextSpan(std::optional<glancework::Span> span)
 {
-    if (!ScoreButtons->isHidden()) {
-        journal_.closeScoring();
-        showJournalState();
-    }
+    if (span)
+        NextSpanLabel->setText(QStringLiteral("Next: %1").arg(QString::fromLatin1(span->caption())));
+    NextSpanLabel->setVisible(span.has_value());
 }
 
-void PracticeControls::flashed(int spanMs, std::optional<double> shownMs)
+void PracticeControls::showNotice(const std::string& notice)
 {
-    journal_.flashed(spanMs, shownMs);
+    JournalNoticeLabel->setText(fromBytes(notice));
+    JournalNoticeLabel->setToolTip(JournalNoticeLabel->text()); // a long folder name may not fit
+    JournalNoticeLabel->setVisible(!notice.empty());
 }
 
-void PracticeControls::presented(double shownMs, int frames, double frameMs)
-{
-    journal_.presented(shownMs, frames, frameMs);
-}
-
-void PracticeControls::judged()
-{
-    journal_.judged();
-    showJournalState();
-}
-
-void PracticeControls::score(int score)
-{
-    journal_.score(score);
-    showJournalState();
-}
-
-void PracticeControls::showProgress()
+void PracticeControls::showProgress(const std::vector<glancework::JournalRecord>& records, int today,
+                                    const std::string& journalPath)
 {
     if (Progress == nullptr) {
-        Progress = new ProgressWindow(journal_.path(), window_);
+        Progress = new ProgressWindow(journalPath, window_);
         Progress->setWindowFlag(Qt::Window);
     }
-    Progress->showRecords(journal_.records(), glancework::dayNumber(glancework::localDate(std::time(nullptr))).value_or(0));
+    Progress->showRecords(records, today);
     Progress->show();
     Progress->raise();
     Progress->activateWindow();
-    showJournalState();
-}
-
-void PracticeControls::showJournalState()
-{
-    ScoreButtons->setVisible(journal_.scoringOpen());
-    ScoreButtons->showScore(journal_.currentScore());
-    if (const auto next = journal_.suggestedSpan()) {
-        NextSpanLabel->setText(QStringLiteral("Next: %1").arg(QString::fromLatin1(next->caption())));
-        NextSpanLabel->show();
-    }
-    JournalNoticeLabel->setText(fromBytes(journal_.notice()));
-    JournalNoticeLabel->setToolTip(JournalNoticeLabel->text()); // a long folder name may not fit
-    JournalNoticeLabel->setVisible(!journal_.notice().empty());
 }

@@ -1,15 +1,17 @@
-// The practice journal's part of the main window: the score row and the suggested span under the
-// picture box, the journal's notice, the Progress button and the progress window. The window
-// forwards the training cycle's events here and routes the row's and the button's events.
+// The practice's controls beside the main window's layout: the score row and the suggested span
+// under the picture box, the journal's notice, the Progress button and the progress window. They
+// show what the practice tells them; their events are routed by the window.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QRect>
 
-#include "journal/practicejournal.h"
+#include "base/timespan.h"
+#include "journal/journalrecord.h"
 
 class QLabel;
 class QPushButton;
@@ -27,29 +29,21 @@ public:
         QRect progressButton;
     };
 
-    PracticeControls(const Places& places, std::string journalPath, QWidget* window);
+    PracticeControls(const Places& places, QWidget* window);
 
-    void pictureDrawn(const std::string& picturePath);
-    // Right after a flash started: only hides the score row, if it is shown.
-    void flashStarted();
-    void flashed(int spanMs, std::optional<double> shownMs);
-    // What the compositor presented of the last flash (PracticeJournal::presented).
-    void presented(double shownMs, int frames, double frameMs);
-    void judged();
-    void score(int score);
-    void showProgress();
-
-    const glancework::PracticeJournal& journal() const { return journal_; }
+    void showScoring(bool open, std::optional<int> score);
+    void showNextSpan(std::optional<glancework::Span> span);
+    void showNotice(const std::string& notice);
+    // The progress window, made when first shown; journalPath is where its export reads from.
+    void showProgress(const std::vector<glancework::JournalRecord>& records, int today,
+                      const std::string& journalPath);
 
     ScoreRow* ScoreButtons;
     QLabel* NextSpanLabel;
     QLabel* JournalNoticeLabel;
     QPushButton* ProgressButton;
-    ProgressWindow* Progress = nullptr; // made when first shown
+    ProgressWindow* Progress = nullptr;
 
 private:
-    void showJournalState();
-
     QWidget* window_;
-    glancework::PracticeJournal journal_;
 };

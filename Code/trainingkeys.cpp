@@ -6,8 +6,9 @@
 #include <QShortcut>
 #include <QWidget>
 
-TrainingKeys::TrainingKeys(QWidget* window, std::function<void(TrainingKey)> act) : QObject(window)
+TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::TrainingKey)> act) : QObject(window)
 {
+    using glancework::TrainingKey;
     // "=" is "+" without Shift on many keyboards.
     const std::pair<TrainingKey, std::vector<Qt::Key>> bindings[] = {
         {TrainingKey::NewPicture, {Qt::Key_N}},

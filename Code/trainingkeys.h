@@ -7,15 +7,15 @@
 
 #include <QObject>
 
+#include "practice/practicekey.h"
+
 class QShortcut;
 class QWidget;
-
-enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress };
 
 class TrainingKeys : public QObject {
 public:
     // `act` runs for each key pressed in the window (not for a key held down and repeating).
-    TrainingKeys(QWidget* window, std::function<void(TrainingKey)> act);
+    TrainingKeys(QWidget* window, std::function<void(glancework::TrainingKey)> act);
 
     // While disabled the keys reach the focused element as usual.
     void setEnabled(bool enabled);

@@ -18,23 +18,23 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "base/paths.h"
 #include "bytetext.h"
 #include "errorreport.h"
 #include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
 #include "newlibrarydialog.h"
-#include "base/paths.h"
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "scorerow.h"
+#include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
 #include "training/viewstate.h"
 #include "waylandpresentation.h"
 
 using glancework::Element;
-using glancework::FlashStopwatch;
 
 namespace {
 
@@ -44,11 +44,6 @@ constexpr QPoint kFrameClientCorner(2, 18);
 
 // The area every element lies in, from the client area's corner: smaller windows scroll.
 constexpr QSize kElementsExtent(704, 592);
-
-// What an expiry is expected to take until its card is on screen before one was measured, and
-// the most a measurement may count for (a stall of the whole desktop is no estimate).
-constexpr auto kFirstExpiryEstimate = std::chrono::microseconds(500);
-constexpr auto kMaxExpiryEstimate = std::chrono::milliseconds(8);
 
 // A flash locked to frames ends when its frames say; its deadline only stands in, this many
 // frames late, should the compositor stop showing the window.
@@ -101,8 +96,7 @@ public:
 } // namespace
 
 TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath)
-    : reportFailure_(std::move(reportFailure)), training_(*this, std::move(platform)),
-      journalPath_(std::move(journalPath))
+    : reportFailure_(std::move(reportFailure)), practice_(*this, std::move(platform), std::move(journalPath))
 {
     setObjectName(QStringLiteral("Glancework"));
     setWindowTitle(QStringLiteral("Glancework"));
@@ -122,7 +116,8 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
         // Queued: the card goes out from the event loop, not from inside the compositor's events.
         connect(presentation_.get(), &WaylandPresentation::cardDue, this, [this] { Timer1->expireNow(); },
                 Qt::QueuedConnection);
-        connect(presentation_.get(), &WaylandPresentation::flashPresented, this, &TGlancework::handOnPresentedFlash);
+        connect(presentation_.get(), &WaylandPresentation::flashPresented, this,
+                [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
     }
     resize(726, 614);
     if (const QScreen* desktop = screen())
@@ -202,7 +197,6 @@ void TGlancework::createElements()
 
     Timer1 = new PreciseCountdown(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setLead(kFirstExpiryEstimate);
 
     // Tab order among siblings: the window's, then each frame's.
     QWidget* const tabChain[] = {ExitButton,       Timespan,   NewPicButton,           FlashPicButton,
@@ -213,10 +207,10 @@ void TGlancework::createElements()
 
     // Beside the layout, covering none of it: the score row and the suggested span in the strip
     // between the picture box and the logo, the Progress button left of the libraries' title.
-    practice_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
+    controls_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
                                       inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
-                                     journalPath_, this);
-    keys_ = new TrainingKeys(this, [this](TrainingKey key) { TrainingKeyPress(key); });
+                                     this);
+    keys_ = new TrainingKeys(this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); });
     NewPicButton->setToolTip(QStringLiteral("Key N"));
     FlashPicButton->setToolTip(QStringLiteral("Key F or Space"));
     JudgeResultsButton->setToolTip(QStringLiteral("Key J"));
@@ -226,7 +220,7 @@ void TGlancework::createElements()
                  NowDescribeImage, BlankImage, YouWontSeeItLabel, Timespan, SelectTimeLabel, NewPicButton,
                  FlashPicButton, JudgeResultsButton, MainTitleLabel, ShowInstructionsButton, Label1,
                  ExitButton, LogoText, LogoPic, FileListBox1, Label2};
-    setInstructionsText(training_.view().instructions);
+    setInstructionsText(practice_.training().view().instructions);
 }
 
 void TGlancework::bindEvents()
@@ -243,8 +237,8 @@ void TGlancework::bindEvents()
     connect(ExitButton, &QPushButton::clicked, this, &TGlancework::ExitButtonClick);
     connect(FileListBox1, &LibraryList::fileChanged, this, &TGlancework::FileListBox1Change);
     connect(Timer1, &PreciseCountdown::expired, this, &TGlancework::Timer1Timer);
-    connect(practice_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
-    connect(practice_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
+    connect(controls_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
+    connect(controls_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
 }
@@ -277,7 +271,6 @@ QWidget* TGlancework::element(Element element) const
 
 void TGlancework::dispatch(const std::function<void()>& handler)
 {
-    picturePainted_ = false;
     std::string message;
     try {
         handler();
@@ -294,148 +287,68 @@ void TGlancework::dispatch(const std::function<void()>& handler)
 
 void TGlancework::FormCreate()
 {
-    dispatch([this] { training_.FormCreate(); });
+    dispatch([this] { practice_.FormCreate(); });
 }
 
 void TGlancework::FileListBox1Change(const std::string& entry)
 {
-    dispatch([this, &entry] { training_.FileListBox1Change(entry); });
+    dispatch([this, &entry] { practice_.FileListBox1Change(entry); });
 }
 
 void TGlancework::NewPicButtonClick()
 {
-    stopwatch_.forget();
-    awaitingPresentation_ = false;
-    dispatch([this] { training_.NewPicButtonClick(); });
-    // What the main layer holds now: the new picture, or the last one when the new one failed.
-    dispatch([this] { practice_->pictureDrawn(training_.view().layer(Element::MainImage).file); });
+    dispatch([this] { practice_.NewPicButtonClick(); });
 }
 
 void TGlancework::TimespanChange()
 {
-    const int index = Timespan->currentIndex();
-    dispatch([this, index] { training_.TimespanChange(index); });
-    // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
-    // flash ends with that span: its time on screen is no longer one stretch to measure.
-    if (const auto span = glancework::Span::atIndex(index))
-        stopwatch_.spanChanged(span->milliseconds());
+    dispatch([this] { practice_.TimespanChange(Timespan->currentIndex()); });
 }
 
 void TGlancework::FlashPicButtonClick()
 {
-    awaitingPresentation_ = false;
-    const bool flashing = Timer1->isActive();
-    const std::uint64_t paints = stopwatch_.paints();
-    dispatch([this] { training_.FlashPicButtonClick(); });
-    if (flashing || !Timer1->isActive())
-        return;
-    stopwatch_.started(paints, Timer1->interval(), PreciseCountdown::Clock::now());
-    dispatch([this] { practice_->flashStarted(); });
+    dispatch([this] { practice_.FlashPicButtonClick(); });
 }
 
 void TGlancework::Timer1Timer()
 {
-    const std::uint64_t paints = stopwatch_.paints();
-    cardFollowed_ = false;
-    expiryStarted_ = PreciseCountdown::Clock::now();
-    dispatch([this] { training_.countdownExpired(); });
-    expiryStarted_.reset();
-    if (stopwatch_.running() && !Timer1->isActive()) {
-        const FlashStopwatch::Ended flash = stopwatch_.end(paints);
-        // Where the compositor presented the card of a flash locked to frames, its presentation
-        // soon tells the flash's time on screen better.
-        awaitingPresentation_ = flash.shownMs && cardFollowed_;
-        handOnFlash(flash);
-    }
-}
-
-void TGlancework::handOnPresentedFlash(const glancework::FlashTiming& timing)
-{
-    if (!std::exchange(awaitingPresentation_, false))
-        return;
-    const auto ms = [](std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); };
-    dispatch([&] { practice_->presented(std::round(ms(timing.shown) * 100) / 100, timing.frames, ms(timing.period)); });
+    dispatch([this] { practice_.Timer1Timer(); });
 }
 
 void TGlancework::JudgeResultsButtonClick()
 {
-    if (stopwatch_.running())
-        handOnFlash(stopwatch_.cutShort());
-    dispatch([this] { training_.JudgeResultsButtonClick(); });
-    dispatch([this] { practice_->judged(); });
+    dispatch([this] { practice_.JudgeResultsButtonClick(); });
 }
 
 void TGlancework::ShowInstructionsButtonClick()
 {
-    dispatch([this] { training_.ShowInstructionsButtonClick(); });
-    stopwatch_.spoiled();
+    dispatch([this] { practice_.ShowInstructionsButtonClick(); });
+    // The keys go back to the focused element while the instructions are read.
     keys_->setEnabled(isShown(Element::PictureGroupBox));
 }
 
 void TGlancework::HideInstructionsButtonClick()
 {
-    dispatch([this] { training_.HideInstructionsButtonClick(); });
+    dispatch([this] { practice_.HideInstructionsButtonClick(); });
     keys_->setEnabled(isShown(Element::PictureGroupBox));
 }
 
 void TGlancework::ScoreButtonClick(int score)
 {
-    dispatch([this, score] { practice_->score(score); });
+    dispatch([this, score] { practice_.score(score); });
 }
 
 void TGlancework::ProgressButtonClick()
 {
-    dispatch([this] { practice_->showProgress(); });
+    dispatch([this] { controls_->showProgress(practice_.records(), practice_.today(), practice_.journal().path()); });
 }
 
-void TGlancework::TrainingKeyPress(TrainingKey key)
+void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
-    switch (key) {
-    case TrainingKey::NewPicture:
-        if (isShown(Element::NewPicButton))
-            NewPicButtonClick();
-        break;
-    case TrainingKey::Flash:
-        if (isShown(Element::FlashPicButton))
-            FlashPicButtonClick();
-        break;
-    case TrainingKey::Judge:
-        if (isShown(Element::JudgeResultsButton))
-            JudgeResultsButtonClick();
-        break;
-    case TrainingKey::Shorter:
-    case TrainingKey::Longer:
-        if (isShown(Element::Timespan))
-            stepSpan(key == TrainingKey::Shorter ? 1 : -1);
-        break;
-    case TrainingKey::Score1:
-    case TrainingKey::Score2:
-    case TrainingKey::Score3:
-    case TrainingKey::Score4:
-        if (!practice_->ScoreButtons->isHidden())
-            ScoreButtonClick(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
-        break;
-    case TrainingKey::Progress:
+    if (key == glancework::TrainingKey::Progress)
         ProgressButtonClick();
-        break;
-    }
-}
-
-// With no span chosen yet either key chooses the suggested span, or "1 minute", where the
-// method starts flashing. At either end of the list a key does nothing.
-void TGlancework::stepSpan(int direction)
-{
-    const int current = Timespan->currentIndex();
-    const int next = current < 0 ? practice_->journal().suggestedSpan().value_or(glancework::Span::longestFlash()).index() : current + direction;
-    if (next < 0 || next >= Timespan->count())
-        return;
-    Timespan->setCurrentIndex(next);
-    TimespanChange();
-}
-
-void TGlancework::handOnFlash(const FlashStopwatch::Ended& flash)
-{
-    dispatch([this, flash] { practice_->flashed(flash.spanMs, flash.shownMs); });
+    else
+        dispatch([this, key] { practice_.keyPressed(key); });
 }
 
 void TGlancework::ExitButtonClick()
@@ -520,7 +433,7 @@ void TGlancework::setPicture(Element layer, std::shared_ptr<const glancework::Pi
     this->layer(layer)->setPicture(picture);
 }
 
-void TGlancework::repaintNow(Element element)
+glancework::Painted TGlancework::repaintNow(Element element)
 {
     PictureLayer* target = layer(element);
     // A layer beneath the one on screen shows nothing of itself: the new picture under the
@@ -528,32 +441,15 @@ void TGlancework::repaintNow(Element element)
     // painted there, painting it again would only delay the describe card at a flash's end.
     const PictureLayer* onScreen = layerOnScreen();
     if ((onScreen != nullptr && onScreen != target) || boxShows_ == target)
-        return;
+        return {};
     target->repaint();
     if (onScreen == nullptr || !target->isVisible())
-        return;
+        return {};
     boxShows_ = target;
-    const auto paintedAt = PreciseCountdown::Clock::now();
-    stopwatch_.boxPainted(target == MainImage          ? FlashStopwatch::Paint::Picture
-                          : target == NowDescribeImage ? FlashStopwatch::Paint::Card
-                                                       : FlashStopwatch::Paint::Other,
-                          paintedAt);
-    picturePainted_ = target == MainImage;
-    cardFollowed_ = presentation_ && presentation_->painted(target == NowDescribeImage);
-    if (expiryStarted_)
-        learnExpiryTime(paintedAt - *expiryStarted_);
-}
-
-// The countdown delivers its expiry this much early, so the card is on screen on time: the
-// median of the last few expiries' times from their start to their card on screen.
-void TGlancework::learnExpiryTime(std::chrono::steady_clock::duration took)
-{
-    recentExpiryTimes_[expiryTimesSeen_++ % recentExpiryTimes_.size()] =
-        std::min<std::chrono::steady_clock::duration>(took, kMaxExpiryEstimate);
-    const std::size_t count = std::min(expiryTimesSeen_, recentExpiryTimes_.size());
-    auto sorted = recentExpiryTimes_;
-    std::sort(sorted.begin(), sorted.begin() + static_cast<long>(count));
-    Timer1->setLead(sorted[count / 2]);
+    glancework::Painted painted{true, PreciseCountdown::Clock::now(), false};
+    if (presentation_)
+        painted.presentationFollows = presentation_->painted(target == NowDescribeImage);
+    return painted;
 }
 
 PictureLayer* TGlancework::layerOnScreen() const
@@ -589,14 +485,39 @@ void TGlancework::setListFolder(const std::string& folder)
 void TGlancework::startCountdown(int milliseconds)
 {
     Timer1->start(milliseconds);
-    // Only a countdown started right after its picture was painted times a flash of it; one
-    // restarted under the cover shows no picture.
-    if (!presentation_)
-        return;
-    if (picturePainted_ && presentation_->lock(std::chrono::milliseconds(milliseconds)))
-        Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
-    else
+    if (presentation_)
         presentation_->unlock();
+}
+
+void TGlancework::lockToFrames(int milliseconds)
+{
+    if (presentation_ && presentation_->lock(std::chrono::milliseconds(milliseconds)))
+        Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
+}
+
+void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)
+{
+    Timer1->setLead(lead);
+}
+
+void TGlancework::selectSpan(glancework::Span span)
+{
+    Timespan->setCurrentIndex(span.index());
+}
+
+void TGlancework::showScoring(bool open, std::optional<int> score)
+{
+    controls_->showScoring(open, score);
+}
+
+void TGlancework::showNextSpan(std::optional<glancework::Span> span)
+{
+    controls_->showNextSpan(span);
+}
+
+void TGlancework::showNotice(const std::string& notice)
+{
+    controls_->showNotice(notice);
 }
 
 void TGlancework::stopCountdown()

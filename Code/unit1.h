@@ -1,10 +1,9 @@
-// The main window: owns every element, turns each event into one call of the training logic,
-// and gives the training logic the element operations it asks for.
+// The main window: owns every element, turns each event into one call of the practice, and gives
+// the practice and the training rules the element operations they ask for.
 #pragma once
 
 #include <array>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,12 +12,10 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "training/elementoperations.h"
-#include "flashtiming/flashstopwatch.h"
 #include "flashtiming/flashtiming.h"
-#include "training/flashtraining.h"
 #include "journal/practicejournal.h"
-#include "trainingkeys.h"
+#include "practice/practice.h"
+#include "practice/practiceelements.h"
 
 class QComboBox;
 class QGroupBox;
@@ -30,9 +27,10 @@ class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
 class PreciseCountdown;
+class TrainingKeys;
 class WaylandPresentation;
 
-class TGlancework : public QScrollArea, private glancework::ElementOperations {
+class TGlancework : public QScrollArea, private glancework::PracticeElements {
     Q_OBJECT
 public:
     using FailureReport = std::function<void(QWidget* window, const std::string& message)>;
@@ -75,11 +73,12 @@ public:
     QWidget* element(glancework::Element element) const;
     // An element's own visible flag, whether or not its frame is shown.
     bool isShown(glancework::Element element) const;
-    const glancework::FlashTraining& training() const { return training_; }
+    const glancework::Practice& practice() const { return practice_; }
+    const glancework::FlashTraining& training() const { return practice_.training(); }
     // The score row, the suggested span, the journal's notice and the progress window.
-    PracticeControls& practice() const { return *practice_; }
+    PracticeControls& practiceControls() const { return *controls_; }
 
-    // The event handlers. Each runs one rule of the training logic and reports its failure.
+    // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
@@ -100,8 +99,8 @@ public:
     void InstructionsMemoChange() {}
     void ScoreButtonClick(int score);
     void ProgressButtonClick();
-    // A key of the training cycle: acts as its button would, and does nothing while that is hidden.
-    void TrainingKeyPress(TrainingKey key);
+    // A key of the training cycle, pressed in the window whatever has the focus.
+    void TrainingKeyPress(glancework::TrainingKey key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,57 +115,40 @@ private:
     // The one place every event passes: Qt must not see an exception leave its event loop.
     void dispatch(const std::function<void()>& handler);
 
-    // What the training logic asks of the window.
+    // What the practice and the training rules ask of the window.
     void setVisible(glancework::Element element, bool visible) override;
     void setCaption(glancework::Element button, const std::string& caption) override;
     void setPicture(glancework::Element layer, std::shared_ptr<const glancework::Picture> picture) override;
-    void repaintNow(glancework::Element layer) override;
+    glancework::Painted repaintNow(glancework::Element layer) override;
     void setInstructionsText(const std::vector<std::string>& lines) override;
     void setListFolder(const std::string& folder) override;
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
     double screenScale() const override;
+    void selectSpan(glancework::Span span) override;
+    void showScoring(bool open, std::optional<int> score) override;
+    void showNextSpan(std::optional<glancework::Span> span) override;
+    void showNotice(const std::string& notice) override;
+    void setCountdownLead(std::chrono::steady_clock::duration lead) override;
+    void lockToFrames(int milliseconds) override;
 
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;
     // The shown layer with a picture nearest the top: what the picture box shows, or none.
     PictureLayer* layerOnScreen() const;
-
-    // One span shorter (+1) or longer (-1) in the time span list, as if chosen there.
-    void stepSpan(int direction);
-    // Tells the journal about the flash that has ended, with its time on screen when measured.
-    void handOnFlash(const glancework::FlashStopwatch::Ended& flash);
-
+    // Whether an element lies over the picture box, so that changing it changes the box.
+    bool overlapsPictureBox(QWidget* element) const;
     void openNewLibraryDialog();
 
     QWidget* client_;
     QPointer<NewLibraryDialog> newLibraryDialog_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
-    // Each paint of the box on screen, and the running flash's time on screen from them.
-    glancework::FlashStopwatch stopwatch_;
-    // Whether an element lies over the picture box, so that changing it changes the box.
-    bool overlapsPictureBox(QWidget* element) const;
-
     // On a compositor that reports presentation: the frame lock and what each flash got.
     std::unique_ptr<WaylandPresentation> presentation_;
-    // Its presentation follows the last paint of the describe card, which ended a locked flash.
-    bool cardFollowed_ = false;
-    // The last flash's time on screen is still to come from the compositor, for the journal.
-    bool awaitingPresentation_ = false;
-    void handOnPresentedFlash(const glancework::FlashTiming& timing);
-    // The event being handled painted the picture, as its last paint of the box.
-    bool picturePainted_ = false;
-    void learnExpiryTime(std::chrono::steady_clock::duration took);
-
-    // When the countdown's expiry handler began, while it runs.
-    std::optional<std::chrono::steady_clock::time_point> expiryStarted_;
-    std::array<std::chrono::steady_clock::duration, 5> recentExpiryTimes_{};
-    std::size_t expiryTimesSeen_ = 0;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
-    glancework::FlashTraining training_;
-    PracticeControls* practice_ = nullptr;
+    glancework::Practice practice_;
+    PracticeControls* controls_ = nullptr;
     TrainingKeys* keys_ = nullptr;
-    std::string journalPath_;
 };

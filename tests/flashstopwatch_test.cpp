@@ -9,6 +9,7 @@
 #include "flashtiming/flashstopwatch.h"
 
 using glancework::FlashStopwatch;
+using glancework::Span;
 using Paint = FlashStopwatch::Paint;
 using namespace std::chrono_literals;
 
@@ -22,14 +23,15 @@ void start(FlashStopwatch& watch, bool paintPicture)
     const auto paints = watch.paints();
     if (paintPicture)
         watch.boxPainted(Paint::Picture, t0);
-    watch.started(paints, 250, t0 + 1ms);
+    watch.started(paints, *Span::ofMilliseconds(250), t0 + 1ms);
 }
 
-// The countdown's expiry handler: paints what is given, each a millisecond apart from 250 ms on.
-FlashStopwatch::Ended expire(FlashStopwatch& watch, std::initializer_list<Paint> paints)
+// The countdown's expiry handler: paints what is given, each a millisecond apart from `first` on.
+std::optional<FlashStopwatch::Ended> expire(FlashStopwatch& watch, std::initializer_list<Paint> paints,
+                                            std::chrono::microseconds first = 250'004us)
 {
     const auto before = watch.paints();
-    auto at = t0 + 250'004us;
+    auto at = t0 + first;
     for (const Paint paint : paints) {
         watch.boxPainted(paint, at);
         at += 1ms;
@@ -39,7 +41,7 @@ FlashStopwatch::Ended expire(FlashStopwatch& watch, std::initializer_list<Paint>
 
 struct StopwatchCase {
     const char* name;
-    std::function<FlashStopwatch::Ended(FlashStopwatch&)> flash;
+    std::function<std::optional<FlashStopwatch::Ended>(FlashStopwatch&)> flash;
     int spanMs;
     std::optional<double> shownMs;
 };
@@ -48,6 +50,8 @@ TEST(FlashStopwatch, TimesOnlyAPictureThatStayedFromItsPaintToTheCards)
 {
     const StopwatchCase cases[] = {
         {"picture then card", [](FlashStopwatch& w) { start(w, true); return expire(w, {Paint::Card}); }, 250, 250.0},
+        {"to the hundredth of a millisecond",
+         [](FlashStopwatch& w) { start(w, true); return expire(w, {Paint::Card}, 250'413us); }, 250, 250.41},
         {"card painted last of two", [](FlashStopwatch& w) { start(w, true); return expire(w, {Paint::Other, Paint::Card}); },
          250, 251.0},
         {"the picture was not painted at the start",
@@ -58,7 +62,7 @@ TEST(FlashStopwatch, TimesOnlyAPictureThatStayedFromItsPaintToTheCards)
         {"a span chosen during it",
          [](FlashStopwatch& w) {
              start(w, true);
-             w.spanChanged(1000);
+             w.spanChanged(*Span::ofMilliseconds(1000));
              return expire(w, {Paint::Card});
          },
          1000, std::nullopt},
@@ -74,9 +78,10 @@ TEST(FlashStopwatch, TimesOnlyAPictureThatStayedFromItsPaintToTheCards)
     for (const StopwatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         FlashStopwatch watch;
-        const FlashStopwatch::Ended ended = c.flash(watch);
-        EXPECT_EQ(ended.spanMs, c.spanMs);
-        EXPECT_EQ(ended.shownMs, c.shownMs);
+        const std::optional<FlashStopwatch::Ended> ended = c.flash(watch);
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_EQ(ended->span.milliseconds(), c.spanMs);
+        EXPECT_EQ(ended->shownMs, c.shownMs);
         EXPECT_FALSE(watch.running());
     }
 }
@@ -87,8 +92,9 @@ TEST(FlashStopwatch, ANewPictureForgetsTheRunningFlash)
     start(watch, true);
     watch.forget();
     EXPECT_FALSE(watch.running());
-    watch.spanChanged(1000); // no flash to change
-    EXPECT_EQ(expire(watch, {Paint::Card}).shownMs, std::nullopt);
+    watch.spanChanged(*Span::ofMilliseconds(1000)); // no flash to change
+    EXPECT_EQ(expire(watch, {Paint::Card}), std::nullopt) << "nothing ended";
+    EXPECT_EQ(watch.cutShort(), std::nullopt);
 }
 
 } // namespace

@@ -269,8 +269,8 @@ TEST_F(Journal, AJudgedPictureIsRecordedOnceWithItsLastFlashAndLastScore)
     practice.pictureDrawn("/home/u/Categories/01-Random//17.jpg");
     practice.judged();
     practice.pictureDrawn("/home/u/Categories/02-Animals/3.jpg"); // judged, never scored
-    practice.flashed(500, 500.2);
-    practice.flashed(250, 250.37);
+    practice.flashed(*Span::ofMilliseconds(500), 500.2);
+    practice.flashed(*Span::ofMilliseconds(250), 250.37);
     EXPECT_FALSE(practice.scoringOpen());
     practice.score(3);
     practice.judged();
@@ -299,14 +299,14 @@ TEST_F(Journal, TheCompositorsMeasureOfTheLastFlashReplacesTheProgramsUntilTheNe
 {
     PracticeJournal practice(path);
     practice.pictureDrawn("/home/u/Categories/01-Random//17.jpg");
-    practice.flashed(100, 100.31);
+    practice.flashed(*Span::ofMilliseconds(100), 100.31);
     practice.presented(97.22, 14, 6.944);
     practice.judged();
     practice.score(3);
     practice.pictureDrawn("/home/u/Categories/01-Random//18.jpg");
-    practice.flashed(250, 250.2);
+    practice.flashed(*Span::ofMilliseconds(250), 250.2);
     practice.presented(250.0, 15, 16.667);
-    practice.flashed(250, 249.9); // flashed again: only the program measured this one
+    practice.flashed(*Span::ofMilliseconds(250), 249.9); // flashed again: only the program measured this one
     practice.judged();
     practice.score(2);
 
@@ -326,7 +326,7 @@ TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
 {
     const auto scoreOne = [](PracticeJournal& practice, int spanMs, int score) {
         practice.pictureDrawn("/c/Categories/01-Random//1.jpg");
-        practice.flashed(spanMs, std::nullopt);
+        practice.flashed(*Span::ofMilliseconds(spanMs), std::nullopt);
         practice.judged();
         practice.score(score);
     };
@@ -361,7 +361,7 @@ TEST_P(JournalNotice, SaysOnceWhyScoresAreNotSavedAndTrainingGoesOn)
     PracticeJournal practice(journalPath);
     for (int picture = 1; picture <= 2; ++picture) {
         practice.pictureDrawn(folder.path() + "/Categories/01-Random//" + std::to_string(picture) + ".jpg");
-        practice.flashed(1000, 1000.1);
+        practice.flashed(*Span::ofMilliseconds(1000), 1000.1);
         practice.judged();
         practice.score(4);
         EXPECT_EQ(practice.currentScore(), 4);

@@ -237,38 +237,6 @@ TEST_F(Window, EachBindingRunsItsHandler)
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(Window, TheCountdownFollowsTheTrainingRules)
-{
-    auto window = open();
-    PreciseCountdown& timer = *window->Timer1;
-    EXPECT_FALSE(timer.isActive()) << "disabled at start-up";
-
-    window->NewPicButtonClick();
-    window->Timespan->setCurrentIndex(1);
-    window->TimespanChange();
-    EXPECT_FALSE(timer.isActive()) << "a stopped countdown only stores the interval";
-
-    window->FlashPicButtonClick();
-    ASSERT_TRUE(timer.isActive());
-    EXPECT_EQ(timer.interval(), 60000);
-    QTest::qWait(300);
-    window->FlashPicButtonClick();
-    EXPECT_LE(timer.remainingTime(), 59800) << "flashing again must not restart the countdown";
-
-    window->TimespanChange(); // the same span: runs on
-    EXPECT_LE(timer.remainingTime(), 59800);
-    window->Timespan->setCurrentIndex(2);
-    window->TimespanChange(); // another span: restarted with it
-    EXPECT_EQ(timer.interval(), 30000);
-    EXPECT_GT(timer.remainingTime(), 29000);
-
-    window->NewPicButtonClick();
-    EXPECT_FALSE(timer.isActive());
-    const ViewState before = window->training().view();
-    window->Timer1Timer(); // a late expiry is dropped
-    EXPECT_EQ(window->training().view().visible, before.visible);
-}
-
 TEST(PreciseCountdown, ExpiresItsLeadBeforeTheDeadline)
 {
     // Judged by the order of the expiries, never by the clock, so a busy machine cannot fail it:
@@ -427,7 +395,7 @@ QRect inWindow(QWidget* widget, QWidget* client)
 TEST_F(Window, NothingAddedCoversALayoutElement)
 {
     auto window = open();
-    PracticeControls& practice = window->practice();
+    PracticeControls& practice = window->practiceControls();
     QWidget* client = window->widget();
     const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNoticeLabel,
                                          practice.ProgressButton};
@@ -451,10 +419,10 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     EXPECT_EQ(practice.ProgressButton->text(), "Progress");
 }
 
-TEST_F(Window, TheScoreRowShowsAfterJudgingUntilTheNextPictureOrFlash)
+TEST_F(Window, TheScoreRowShowsWhatThePracticeSaysAndItsButtonsScore)
 {
     auto window = open();
-    ScoreRow& row = *window->practice().ScoreButtons;
+    ScoreRow& row = *window->practiceControls().ScoreButtons;
     window->NewPicButtonClick();
     chooseSpan(*window, 9);
     flashToCard(*window);
@@ -466,20 +434,13 @@ TEST_F(Window, TheScoreRowShowsAfterJudgingUntilTheNextPictureOrFlash)
 
     QTest::mouseClick(row.button(2), Qt::LeftButton);
     EXPECT_TRUE(row.button(2)->isChecked());
-    EXPECT_FALSE(row.isHidden()) << "scoring does not move the cycle on";
-    window->FlashPicButtonClick(); // the handler itself: after judging its button is hidden
-    EXPECT_TRUE(row.isHidden());
-
-    flashToCard(*window);
-    window->JudgeResultsButtonClick();
-    EXPECT_FALSE(row.isHidden());
-    EXPECT_FALSE(row.button(2)->isChecked()) << "a new judging starts unscored";
+    EXPECT_EQ(window->practice().journal().currentScore(), 2);
     window->NewPicButtonClick();
     EXPECT_TRUE(row.isHidden());
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(Window, ScoreKeysRecordTheJudgedPictureAndSuggestTheNextSpan)
+TEST_F(Window, ScoreKeysReachTheJournalAndTheNextSpanIsShown)
 {
     auto window = open();
     window->show();
@@ -490,73 +451,16 @@ TEST_F(Window, ScoreKeysRecordTheJudgedPictureAndSuggestTheNextSpan)
     window->JudgeResultsButtonClick();
     for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_4, Qt::Key_3})
         QTest::keyClick(window.get(), key);
-    EXPECT_TRUE(window->practice().ScoreButtons->button(3)->isChecked());
-    EXPECT_EQ(window->practice().NextSpanLabel->text(), "Next: 1/4 second");
-    EXPECT_FALSE(window->practice().NextSpanLabel->isHidden());
+    EXPECT_TRUE(window->practiceControls().ScoreButtons->button(3)->isChecked());
+    EXPECT_EQ(window->practiceControls().NextSpanLabel->text(), "Next: 1/4 second");
+    EXPECT_FALSE(window->practiceControls().NextSpanLabel->isHidden());
 
     const auto records = JournalStore(journal).records();
-    ASSERT_EQ(records.size(), 1u) << "one record per judged picture";
+    ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].score, 3);
-    EXPECT_EQ(records[0].library, "01-Random");
-    EXPECT_EQ(records[0].picture, std::filesystem::path(window->training().library().PictureFile).filename());
-    EXPECT_EQ(records[0].spanMs, 250);
-    EXPECT_EQ(records[0].flashes, 1);
-    ASSERT_TRUE(records[0].shownMs.has_value());
-    EXPECT_GT(*records[0].shownMs, 200.0); // the program's own measure; its precision is for the display test
-    EXPECT_TRUE(window->practice().JournalNoticeLabel->isHidden());
-}
-
-struct FlashRecordCase {
-    const char* name;
-    void (*flash)(TGlancework&); // from the picture under the cover, span 1/10 second, to judging
-    int spanMs;
-    int flashes;
-    bool measured;
-};
-
-TEST_F(Window, AFlashIsMeasuredOnlyWhenItsPictureStayedUntilTheCard)
-{
-    const FlashRecordCase cases[] = {
-        {"to the card", [](TGlancework& w) { flashToCard(w); }, 100, 1, true},
-        {"twice, the last measured", [](TGlancework& w) { flashToCard(w); flashToCard(w); }, 100, 2, true},
-        {"judged during the flash",
-         [](TGlancework& w) {
-             chooseSpan(w, 1);
-             w.FlashPicButtonClick();
-         },
-         60000, 1, false},
-        {"another span chosen during it",
-         [](TGlancework& w) {
-             w.FlashPicButtonClick();
-             chooseSpan(w, 8);
-             flashToCard(w);
-         },
-         250, 1, false},
-        {"Full time chosen during it",
-         [](TGlancework& w) {
-             w.FlashPicButtonClick();
-             chooseSpan(w, 0);
-             waitForFlashEnd(w);
-         },
-         0, 1, false},
-    };
-    for (const FlashRecordCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(journal);
-        auto window = open();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->NewPicButtonClick();
-        chooseSpan(*window, 9);
-        c.flash(*window);
-        window->JudgeResultsButtonClick();
-        window->ScoreButtonClick(2);
-        const auto records = JournalStore(journal).records();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].spanMs, c.spanMs);
-        EXPECT_EQ(records[0].flashes, c.flashes);
-        EXPECT_EQ(records[0].shownMs.has_value(), c.measured);
-    }
+    ASSERT_TRUE(records[0].shownMs.has_value()) << "the window reports its paints to the stopwatch";
+    EXPECT_GT(*records[0].shownMs, 0.0);
+    EXPECT_TRUE(window->practiceControls().JournalNoticeLabel->isHidden());
 }
 
 struct KeyCase {
@@ -571,7 +475,10 @@ bool pictureDrawn(const TGlancework& w) { return !w.training().library().Picture
 bool flashing(const TGlancework& w) { return w.Timer1->isActive(); }
 bool judged(const TGlancework& w) { return w.isShown(Element::MainImage) && !w.isShown(Element::JudgeResultsButton); }
 bool scored(const TGlancework& w) { return w.practice().journal().currentScore() == 2; }
-bool progressShown(const TGlancework& w) { return w.practice().Progress && w.practice().Progress->isVisible(); }
+bool progressShown(const TGlancework& w)
+{
+    return w.practiceControls().Progress && w.practiceControls().Progress->isVisible();
+}
 
 void nothing(TGlancework&) {}
 void newPicture(TGlancework& w) { w.NewPicButtonClick(); }
@@ -630,23 +537,20 @@ TEST_F(Window, EachKeyActsAsItsButtonWhileTheButtonIsShown)
 
 struct SpanKeyCase {
     const char* name;
-    int chosen;                  // the list's index before the keys; -1: none
     std::vector<Qt::Key> keys;
-    int after;
+    bool autoRepeat; // the keys come as a key held down
+    int after;       // from "1 second"
 };
 
+// The stepping rules are the practice's; here the keys reach it, whatever has the focus, and the
+// list shows the span chosen.
 TEST_F(Window, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
 {
     const SpanKeyCase cases[] = {
-        {"shorter", 6, {Qt::Key_Minus}, 7},
-        {"longer", 6, {Qt::Key_Plus}, 5},
-        {"longer, without Shift", 6, {Qt::Key_Equal}, 5},
-        {"nothing chosen: 1 minute", -1, {Qt::Key_Minus}, 1},
-        {"nothing chosen, longer: 1 minute too", -1, {Qt::Key_Plus}, 1},
-        {"from Full time", 0, {Qt::Key_Minus}, 1},
-        {"nothing longer than Full time", 0, {Qt::Key_Plus}, 0},
-        {"nothing shorter than 1/10 second", 9, {Qt::Key_Minus, Qt::Key_Minus}, 9},
-        {"to the shortest", 7, {Qt::Key_Minus, Qt::Key_Minus}, 9},
+        {"shorter", {Qt::Key_Minus}, false, 7},
+        {"longer", {Qt::Key_Plus}, false, 5},
+        {"longer, without Shift", {Qt::Key_Equal}, false, 5},
+        {"held down: a repeated key steps once", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus}, true, 7},
     };
     for (const SpanKeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,11 +558,14 @@ TEST_F(Window, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->NewPicButtonClick();
-        if (c.chosen >= 0)
-            chooseSpan(*window, c.chosen);
+        chooseSpan(*window, 6);
         window->FileListBox1->setFocus();
-        for (Qt::Key key : c.keys)
-            QTest::keyClick(window->FileListBox1, key);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            // A key held down sends its first press, then presses marked as repeats.
+            const bool repeat = c.autoRepeat && i > 0;
+            QTest::simulateEvent(window->FileListBox1, true, c.keys[i], Qt::NoModifier, QString(), repeat);
+            QTest::simulateEvent(window->FileListBox1, false, c.keys[i], Qt::NoModifier, QString(), repeat);
+        }
         EXPECT_EQ(window->Timespan->currentIndex(), c.after);
         EXPECT_EQ(window->training().view().timespanIndex, c.after) << "chosen as in the list";
     }
@@ -686,8 +593,8 @@ TEST_F(Window, TheProgressWindowShowsTheJournal)
             store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 500, 1, 500.0, score});
     }
     auto window = open();
-    QTest::mouseClick(window->practice().ProgressButton, Qt::LeftButton);
-    ProgressWindow* progress = window->practice().Progress;
+    QTest::mouseClick(window->practiceControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->practiceControls().Progress;
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
     ASSERT_EQ(progress->table()->rowCount(), 1);

@@ -16,17 +16,17 @@ bool FlashStopwatch::lastPaintSince(std::uint64_t paintsBefore, Paint what) cons
     return paints_ != paintsBefore && lastPaint_ == what;
 }
 
-void FlashStopwatch::started(std::uint64_t paintsBefore, int spanMs, Clock::time_point now)
+void FlashStopwatch::started(std::uint64_t paintsBefore, Span span, Clock::time_point now)
 {
     const bool painted = lastPaintSince(paintsBefore, Paint::Picture);
-    flash_ = Flash{painted ? paintedAt_ : now, spanMs, painted};
+    flash_ = Flash{painted ? paintedAt_ : now, span, painted};
 }
 
-void FlashStopwatch::spanChanged(int spanMs)
+void FlashStopwatch::spanChanged(Span span)
 {
     if (!flash_)
         return;
-    flash_->spanMs = spanMs;
+    flash_->span = span;
     flash_->measurable = false;
 }
 
@@ -36,11 +36,11 @@ void FlashStopwatch::spoiled()
         flash_->measurable = false;
 }
 
-FlashStopwatch::Ended FlashStopwatch::end(std::uint64_t paintsBefore)
+std::optional<FlashStopwatch::Ended> FlashStopwatch::end(std::uint64_t paintsBefore)
 {
     if (!flash_)
-        return {};
-    Ended ended{flash_->spanMs, std::nullopt};
+        return std::nullopt;
+    Ended ended{flash_->span, std::nullopt};
     if (flash_->measurable && lastPaintSince(paintsBefore, Paint::Card)) {
         const double ms = std::chrono::duration<double, std::milli>(paintedAt_ - flash_->shownAt).count();
         ended.shownMs = std::round(ms * 100) / 100;
@@ -49,11 +49,11 @@ FlashStopwatch::Ended FlashStopwatch::end(std::uint64_t paintsBefore)
     return ended;
 }
 
-FlashStopwatch::Ended FlashStopwatch::cutShort()
+std::optional<FlashStopwatch::Ended> FlashStopwatch::cutShort()
 {
     if (!flash_)
-        return {};
-    const Ended ended{flash_->spanMs, std::nullopt};
+        return std::nullopt;
+    const Ended ended{flash_->span, std::nullopt};
     flash_.reset();
     return ended;
 }

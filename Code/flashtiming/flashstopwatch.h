@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/timespan.h"
+
 namespace glancework {
 
 class FlashStopwatch {
@@ -16,7 +18,7 @@ public:
     enum class Paint { Picture, Card, Other };
 
     struct Ended {
-        int spanMs = 0;
+        Span span;
         // In ms with two decimals; none when the picture did not stay on screen from its paint
         // to the card's.
         std::optional<double> shownMs;
@@ -28,19 +30,20 @@ public:
     // what the handling painted.
     std::uint64_t paints() const { return paints_; }
 
-    // A flash of spanMs began while handling an event that started at paintsBefore: it runs from
-    // the picture's paint then, or from now when the picture was not painted (nothing to time).
-    void started(std::uint64_t paintsBefore, int spanMs, Clock::time_point now);
+    // A flash of this span began while handling an event that started at paintsBefore: it runs
+    // from the picture's paint then, or from now when the picture was not painted (nothing to time).
+    void started(std::uint64_t paintsBefore, Span span, Clock::time_point now);
     bool running() const { return flash_.has_value(); }
     // A span was chosen during the flash: the flash ends with that span, and the picture's time
     // on screen is no longer one stretch to measure.
-    void spanChanged(int spanMs);
+    void spanChanged(Span span);
     // The flash's card will be painted where it is not seen (the instructions cover the frame).
     void spoiled();
-    // The countdown ended the flash while handling an event that started at paintsBefore.
-    Ended end(std::uint64_t paintsBefore);
+    // The countdown ended the flash while handling an event that started at paintsBefore; none
+    // when no flash was running.
+    std::optional<Ended> end(std::uint64_t paintsBefore);
     // The flash was cut short: the picture stays, so nothing is measured.
-    Ended cutShort();
+    std::optional<Ended> cutShort();
     // A new picture: whatever was running is no flash of it.
     void forget() { flash_.reset(); }
 
@@ -50,7 +53,7 @@ private:
 
     struct Flash {
         Clock::time_point shownAt;
-        int spanMs;
+        Span span;
         bool measurable; // the picture stayed on screen from its paint on
     };
     std::optional<Flash> flash_;

@@ -41,6 +41,12 @@ std::string PracticeJournal::defaultPath()
     return folder.empty() ? std::string() : folder + "/journal.sqlite3";
 }
 
+void PracticeJournal::open()
+{
+    if (store() != nullptr && !suggestion_)
+        suggestion_ = suggestSpan(history_);
+}
+
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
 {
     picture_ = JournalRecord{};
@@ -49,10 +55,10 @@ void PracticeJournal::pictureDrawn(const std::string& picturePath)
     closeScoring();
 }
 
-void PracticeJournal::flashed(int spanMs, std::optional<double> shownMs)
+void PracticeJournal::flashed(Span span, std::optional<double> shownMs)
 {
     ++picture_.flashes;
-    picture_.spanMs = spanMs;
+    picture_.spanMs = span.milliseconds();
     picture_.shownMs = shownMs;
     picture_.shownClock = ShownClock::Program;
     picture_.frames.reset();

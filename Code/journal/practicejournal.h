@@ -19,19 +19,22 @@ class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;
 
-    // The journal is opened when it is first needed, so that a slow or damaged one never holds
-    // up the start.
+    // The journal is opened by open(), or else when it is first needed.
     explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); });
     ~PracticeJournal();
 
     // journal.sqlite3 in the user's data folder; empty when the user has no home folder.
     static std::string defaultPath();
 
+    // Opens the journal now, and suggests the span to try next from its latest scores, as a score
+    // would. Trouble with the journal goes to notice().
+    void open();
+
     // A new picture was drawn and loaded from this path: nothing of the last one is scored now.
     void pictureDrawn(const std::string& picturePath);
-    // A flash of the picture is over: spanMs is its span (0: Full time), shownMs its time on
-    // screen when the program measured it.
-    void flashed(int spanMs, std::optional<double> shownMs);
+    // A flash of the picture is over: its span, and its time on screen when the program
+    // measured it.
+    void flashed(Span span, std::optional<double> shownMs);
     // The compositor has told how long the last flash's picture was shown: from its first frame
     // to the card's, in frames of frameMs. This measure replaces the program's.
     void presented(double shownMs, int frames, double frameMs);

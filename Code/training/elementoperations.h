@@ -1,6 +1,7 @@
 // The window's elements as the training logic knows them, and the operations it asks of them.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,6 +39,18 @@ inline constexpr std::size_t kElementCount = static_cast<std::size_t>(Element::L
 
 const char* elementName(Element element);
 
+// How a repaint of a picture layer went.
+struct Painted {
+    // The picture box on screen now shows the layer: it was painted there, not skipped because a
+    // layer above hides it, because nothing there changed, or because the frame is hidden.
+    bool reachedScreen = false;
+    // Right after the paint reached the screen.
+    std::chrono::steady_clock::time_point at{};
+    // The display will report when it really showed this paint (a compositor that reports
+    // presentation, for the describe card of a flash locked to frames).
+    bool presentationFollows = false;
+};
+
 // What the window does for the training logic. Every call takes effect before it returns.
 class ElementOperations {
 public:
@@ -48,8 +61,9 @@ public:
     virtual void setCaption(Element button, const std::string& caption) = 0;
     // Replaces a layer's picture, shown centred and stretched to the layer's whole box.
     virtual void setPicture(Element layer, std::shared_ptr<const Picture> picture) = 0;
-    // The layer is on screen when this returns, not at the next idle time.
-    virtual void repaintNow(Element layer) = 0;
+    // The layer is on screen when this returns, not at the next idle time; says how the paint
+    // went, so that what is measured of it is measured below the window.
+    virtual Painted repaintNow(Element layer) = 0;
     virtual void setInstructionsText(const std::vector<std::string>& lines) = 0;
     virtual void setListFolder(const std::string& folder) = 0;
     // One expiry after the given time, replacing any pending one; the window reports it by

@@ -58,7 +58,7 @@ public:
     void setVisible(Element, bool) override {}
     void setCaption(Element, const std::string&) override {}
     void setPicture(Element, std::shared_ptr<const Picture>) override {}
-    void repaintNow(Element) override {}
+    Painted repaintNow(Element) override { return {}; }
     void setInstructionsText(const std::vector<std::string>&) override {}
     void setListFolder(const std::string&) override {}
     void startCountdown(int) override {}

@@ -1,29 +1,43 @@
 // A window stand-in that records every element operation, so tests can check the order of
 // visible effects, and that holds the countdown as "armed for N ms" instead of a real timer.
+// Its picture box shows the top shown layer that holds a picture while the picture frame is
+// shown, and a repaint reaches the screen only for that layer, timed by the stand-in clock.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
-#include "training/elementoperations.h"
+#include "practice/practiceelements.h"
 
 namespace glancework::testing {
 
-class RecordingElements : public ElementOperations {
+class RecordingElements : public PracticeElements {
 public:
+    using Clock = std::chrono::steady_clock;
+
     void setVisible(Element element, bool visible) override
     {
+        shown[static_cast<std::size_t>(element)] = visible;
         log.push_back(std::string(visible ? "show " : "hide ") + elementName(element));
     }
     void setCaption(Element button, const std::string& caption) override
     {
         log.push_back(std::string("caption ") + elementName(button) + " " + caption);
     }
-    void setPicture(Element layer, std::shared_ptr<const Picture>) override
+    void setPicture(Element layer, std::shared_ptr<const Picture> picture) override
     {
+        holdsPicture[static_cast<std::size_t>(layer)] = picture && !picture->isEmpty();
         log.push_back(std::string("picture ") + elementName(layer));
     }
-    void repaintNow(Element layer) override { log.push_back(std::string("repaint ") + elementName(layer)); }
+    Painted repaintNow(Element layer) override
+    {
+        log.push_back(std::string("repaint ") + elementName(layer));
+        if (!isShown(Element::PictureGroupBox) || boxShows() != layer)
+            return {};
+        return {true, now + paintTakes, presentationFollows && layer == Element::NowDescribeImage};
+    }
     void setInstructionsText(const std::vector<std::string>& lines) override
     {
         log.push_back("text " + std::to_string(lines.size()) + " lines");
@@ -40,6 +54,36 @@ public:
         log.push_back("stop");
     }
 
+    void selectSpan(Span span) override
+    {
+        selectedSpan = span.index();
+        log.push_back(std::string("select ") + span.caption());
+    }
+    void showScoring(bool open, std::optional<int> score) override
+    {
+        scoringShown = open;
+        scoreShown = score;
+    }
+    void showNextSpan(std::optional<Span> span) override { nextSpanShown = span; }
+    void showNotice(const std::string& notice) override { noticeShown = notice; }
+    void setCountdownLead(Clock::duration duration) override { lead = duration; }
+    void lockToFrames(int milliseconds) override
+    {
+        lockedFor = milliseconds;
+        log.push_back("lock " + std::to_string(milliseconds));
+    }
+
+    bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
+    // The layer the picture box shows: the top shown one with a picture.
+    Element boxShows() const
+    {
+        for (Element layer : {Element::BlankImage, Element::NowDescribeImage, Element::MainImage}) {
+            if (isShown(layer) && holdsPicture[static_cast<std::size_t>(layer)])
+                return layer;
+        }
+        return Element::PictureGroupBox; // nothing
+    }
+
     // Returns the log since the last call and starts a new one.
     std::vector<std::string> take()
     {
@@ -50,6 +94,29 @@ public:
 
     std::vector<std::string> log;
     int armedFor = -1; // the pending expiry's interval; -1 when none is pending
+    int lockedFor = -1; // the last flash locked to frames
+
+    // The practice's controls as last shown.
+    int selectedSpan = -1;
+    bool scoringShown = false;
+    std::optional<int> scoreShown;
+    std::optional<Span> nextSpanShown;
+    std::string noticeShown;
+    Clock::duration lead{};
+
+    // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    Clock::duration paintTakes{};
+    // The display reports when it showed a describe card (a flash locked to frames).
+    bool presentationFollows = false;
+
+private:
+    std::array<bool, kElementCount> shown = [] {
+        std::array<bool, kElementCount> all{};
+        all.fill(true); // the layout shows every element
+        return all;
+    }();
+    std::array<bool, kElementCount> holdsPicture{};
 };
 
 } // namespace glancework::testing

@@ -1,0 +1,8 @@
+// The keys that drive the training cycle, as the practice knows them.
+#pragma once
+
+namespace glancework {
+
+enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress };
+
+} // namespace glancework

@@ -1,0 +1,368 @@
+// The practice around the training rules, driven event by event with the recording window and a
+// stand-in clock: the countdown and the frame lock, the flash's measured time on screen, the
+// score row and the journal's records, the keys' span steps and the span to try next.
+#include "practice/practice.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "journal/journalstore.h"
+#include "jpegwriter.h"
+#include "practice/expiryestimate.h"
+#include "recordingelements.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+using namespace std::chrono_literals;
+using Log = std::vector<std::string>;
+
+namespace {
+
+bool contains(const Log& log, const std::string& entry)
+{
+    return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+class PracticeCycle : public ::testing::Test {
+public:
+    PracticeCycle()
+    {
+        makeDefaultLibrary(folder.path(), makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}),
+                           makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}),
+                           makeJpeg({.width = 16, .height = 12}));
+    }
+
+    // The window's start: the practice runs FormCreate.
+    Practice& open()
+    {
+        practice = std::make_unique<Practice>(
+            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }}, journal,
+            [this] { return elements.now; }, [] { return std::time_t(1781700000); });
+        practice->FormCreate();
+        elements.take();
+        return *practice;
+    }
+
+    void chooseSpan(int index)
+    {
+        elements.selectSpan(*Span::atIndex(index));
+        practice->TimespanChange(index);
+    }
+
+    // The countdown runs out after `span` on the stand-in clock.
+    void expire(std::chrono::microseconds span)
+    {
+        ASSERT_GE(elements.armedFor, 0) << "no countdown is running";
+        elements.now += span;
+        elements.armedFor = -1;
+        practice->Timer1Timer();
+    }
+
+    // A flash of the chosen span, to its describe card.
+    void flashToCard()
+    {
+        practice->FlashPicButtonClick();
+        expire(std::chrono::milliseconds(elements.armedFor));
+    }
+
+    // A flash whose card reaches the screen `shown` after its picture.
+    void flashToCardAfter(std::chrono::microseconds shown)
+    {
+        practice->FlashPicButtonClick();
+        expire(shown);
+    }
+
+    std::vector<JournalRecord> records() const { return JournalStore(journal).records(); }
+
+    TempFolder folder;
+    std::string journal = folder.path() + "/data/journal.sqlite3";
+    RecordingElements elements;
+    std::unique_ptr<Practice> practice;
+};
+
+TEST_F(PracticeCycle, TheCountdownFollowsTheTrainingRulesAndOnlyAFlashIsLockedToFrames)
+{
+    open();
+    EXPECT_EQ(elements.armedFor, -1) << "disabled at start-up";
+    practice->NewPicButtonClick();
+    chooseSpan(1);
+    EXPECT_EQ(elements.armedFor, -1) << "a stopped countdown only stores the interval";
+
+    elements.take();
+    practice->FlashPicButtonClick();
+    Log log = elements.take();
+    EXPECT_TRUE(contains(log, "start 60000"));
+    EXPECT_TRUE(contains(log, "lock 60000")) << "the picture has just been painted";
+
+    practice->FlashPicButtonClick();
+    chooseSpan(1);
+    log = elements.take();
+    EXPECT_FALSE(contains(log, "start 60000")) << "flashing again or the same span does not restart it";
+
+    chooseSpan(2);
+    log = elements.take();
+    EXPECT_TRUE(contains(log, "start 30000")) << "another span restarts it";
+    EXPECT_FALSE(contains(log, "lock 30000")) << "under the cover: no picture to lock";
+
+    practice->NewPicButtonClick();
+    EXPECT_EQ(elements.armedFor, -1);
+    const ViewState before = practice->training().view();
+    elements.take();
+    practice->Timer1Timer(); // a late expiry is dropped
+    EXPECT_EQ(practice->training().view().visible, before.visible);
+    EXPECT_TRUE(elements.take().empty());
+}
+
+TEST_F(PracticeCycle, TheScoreRowIsOpenFromJudgingUntilTheNextPictureOrFlash)
+{
+    open();
+    practice->NewPicButtonClick();
+    chooseSpan(9);
+    flashToCard();
+    EXPECT_FALSE(elements.scoringShown);
+    practice->JudgeResultsButtonClick();
+    EXPECT_TRUE(elements.scoringShown);
+    EXPECT_EQ(elements.scoreShown, std::nullopt);
+
+    practice->score(2);
+    EXPECT_EQ(elements.scoreShown, 2);
+    EXPECT_TRUE(elements.scoringShown) << "scoring does not move the cycle on";
+    practice->FlashPicButtonClick(); // the handler itself: after judging its button is hidden
+    EXPECT_FALSE(elements.scoringShown);
+
+    flashToCard();
+    practice->JudgeResultsButtonClick();
+    EXPECT_TRUE(elements.scoringShown);
+    EXPECT_EQ(elements.scoreShown, std::nullopt) << "a new judging starts unscored";
+    practice->NewPicButtonClick();
+    EXPECT_FALSE(elements.scoringShown);
+}
+
+TEST_F(PracticeCycle, ScoreKeysRecordTheJudgedPictureWithItsTimeOnScreenAndSuggestTheNextSpan)
+{
+    open();
+    practice->NewPicButtonClick();
+    chooseSpan(8);
+    practice->FlashPicButtonClick();
+    expire(250'413us);
+    practice->JudgeResultsButtonClick();
+    for (TrainingKey key : {TrainingKey::Score1, TrainingKey::Score2, TrainingKey::Score4, TrainingKey::Score3})
+        practice->keyPressed(key);
+    EXPECT_EQ(elements.scoreShown, 3);
+    EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(250));
+
+    const auto stored = records();
+    ASSERT_EQ(stored.size(), 1u) << "one record per judged picture";
+    EXPECT_EQ(stored[0].score, 3);
+    EXPECT_EQ(stored[0].library, "01-Random");
+    EXPECT_EQ(stored[0].picture, std::filesystem::path(practice->training().library().PictureFile).filename());
+    EXPECT_EQ(stored[0].spanMs, 250);
+    EXPECT_EQ(stored[0].flashes, 1);
+    EXPECT_EQ(stored[0].shownMs, 250.41) << "to the hundredth of a millisecond";
+    EXPECT_EQ(stored[0].shownClock, ShownClock::Program);
+    EXPECT_EQ(elements.noticeShown, "");
+}
+
+struct FlashRecordCase {
+    const char* name;
+    // From the picture under the cover, span 1/10 second, to just before judging.
+    std::function<void(PracticeCycle&)> flash;
+    int spanMs;
+    int flashes;
+    std::optional<double> shownMs;
+};
+
+TEST_F(PracticeCycle, AFlashIsMeasuredOnlyWhenItsPictureStayedUntilTheCard)
+{
+    const FlashRecordCase cases[] = {
+        {"to the card", [](PracticeCycle& p) { p.flashToCardAfter(100'250us); }, 100, 1, 100.25},
+        {"twice, the last measured",
+         [](PracticeCycle& p) {
+             p.flashToCardAfter(101ms);
+             p.flashToCardAfter(102ms);
+         },
+         100, 2, 102.0},
+        {"judged during the flash",
+         [](PracticeCycle& p) {
+             p.chooseSpan(1);
+             p.practice->FlashPicButtonClick();
+         },
+         60000, 1, std::nullopt},
+        {"another span chosen during it",
+         [](PracticeCycle& p) {
+             p.practice->FlashPicButtonClick();
+             p.chooseSpan(8);
+             p.expire(250ms);
+         },
+         250, 1, std::nullopt},
+        {"Full time chosen during it",
+         [](PracticeCycle& p) {
+             p.practice->FlashPicButtonClick();
+             p.chooseSpan(0);
+             p.expire(100ms);
+         },
+         0, 1, std::nullopt},
+        {"its card hidden by the instructions",
+         [](PracticeCycle& p) {
+             p.practice->FlashPicButtonClick();
+             p.practice->ShowInstructionsButtonClick();
+             p.expire(100ms);
+             p.practice->HideInstructionsButtonClick();
+         },
+         100, 1, std::nullopt},
+    };
+    for (const FlashRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(journal);
+        open();
+        practice->NewPicButtonClick();
+        chooseSpan(9);
+        c.flash(*this);
+        practice->JudgeResultsButtonClick();
+        practice->score(2);
+        const auto stored = records();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].spanMs, c.spanMs);
+        EXPECT_EQ(stored[0].flashes, c.flashes);
+        EXPECT_EQ(stored[0].shownMs, c.shownMs);
+    }
+}
+
+TEST_F(PracticeCycle, AFlashLockedToFramesIsRecordedAsTheDisplayPresentedIt)
+{
+    elements.presentationFollows = true;
+    open();
+    practice->NewPicButtonClick();
+    chooseSpan(8);
+    flashToCard();
+    // The card went out a frame late: the picture got 16 frames of the 15 the flash aimed at.
+    practice->presented(FlashTiming{266'672us, 16, 15, 16'667us});
+    practice->presented(FlashTiming{100ms, 6, 6, 16'667us}); // no flash awaits a second report
+    practice->JudgeResultsButtonClick();
+    practice->score(3);
+
+    practice->NewPicButtonClick();
+    flashToCard();
+    practice->NewPicButtonClick(); // a report that comes after a new picture is for no record
+    practice->presented(FlashTiming{250ms, 15, 15, 16'667us});
+    flashToCard();
+    practice->JudgeResultsButtonClick();
+    practice->score(4);
+
+    const auto stored = records();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].shownClock, ShownClock::Compositor);
+    EXPECT_EQ(stored[0].shownMs, 266.67);
+    EXPECT_EQ(stored[0].frames, 16) << "the frames counted, not the frames wanted";
+    EXPECT_NEAR(stored[0].frameMs.value_or(0), 16.667, 1e-9);
+    EXPECT_EQ(stored[1].shownClock, ShownClock::Program);
+    EXPECT_EQ(stored[1].shownMs, 250.0);
+    EXPECT_EQ(stored[1].frames, std::nullopt);
+}
+
+struct SpanKeyCase {
+    const char* name;
+    int chosen; // the list's index before the keys; -1: none
+    std::vector<TrainingKey> keys;
+    int after;
+};
+
+TEST_F(PracticeCycle, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
+{
+    using K = TrainingKey;
+    const SpanKeyCase cases[] = {
+        {"shorter", 6, {K::Shorter}, 7},
+        {"longer", 6, {K::Longer}, 5},
+        {"nothing chosen: 1 minute", -1, {K::Shorter}, 1},
+        {"nothing chosen, longer: 1 minute too", -1, {K::Longer}, 1},
+        {"from Full time", 0, {K::Shorter}, 1},
+        {"nothing longer than Full time", 0, {K::Longer}, 0},
+        {"nothing shorter than 1/10 second", 9, {K::Shorter, K::Shorter}, 9},
+        {"to the shortest", 7, {K::Shorter, K::Shorter}, 9},
+    };
+    for (const SpanKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        practice->NewPicButtonClick();
+        if (c.chosen >= 0)
+            chooseSpan(c.chosen);
+        for (TrainingKey key : c.keys)
+            practice->keyPressed(key);
+        EXPECT_EQ(elements.selectedSpan, c.after) << "shown as chosen in the list";
+        EXPECT_EQ(practice->training().view().timespanIndex, c.after) << "chosen as in the list";
+    }
+
+    open();
+    elements.selectedSpan = -1;
+    practice->keyPressed(K::Shorter);
+    EXPECT_EQ(elements.selectedSpan, -1) << "the list is hidden before the first picture";
+}
+
+TEST_F(PracticeCycle, TheProgramKnowsWhereYouStandWhenItStarts)
+{
+    {
+        JournalStore store(journal);
+        for (int score : {4, 3})
+            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
+    }
+    open();
+    EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(100)) << "two good scores at 1/4 second: shorter";
+    EXPECT_EQ(practice->training().view().timespanIndex, -1) << "no span is chosen by itself";
+    EXPECT_EQ(elements.selectedSpan, -1);
+
+    practice->NewPicButtonClick();
+    practice->keyPressed(TrainingKey::Longer);
+    EXPECT_EQ(practice->training().view().timespanIndex, Span::ofMilliseconds(100)->index())
+        << "with no span chosen, - and + choose the suggestion";
+}
+
+TEST_F(PracticeCycle, TroubleWithTheJournalIsToldAtStart)
+{
+    writeFile(folder.path() + "/data", std::string("a file where the journal's folder should be"));
+    open();
+    EXPECT_EQ(elements.noticeShown,
+              "Scores are not being saved: the folder " + folder.path() + "/data cannot be made.");
+    EXPECT_EQ(elements.nextSpanShown, std::nullopt);
+}
+
+TEST_F(PracticeCycle, TheCountdownExpiresAsEarlyAsItsCardTakesToReachTheScreen)
+{
+    open();
+    EXPECT_EQ(elements.lead, ExpiryEstimate::kFirst);
+    practice->NewPicButtonClick();
+    chooseSpan(9);
+    elements.paintTakes = 2ms;
+    flashToCard();
+    EXPECT_EQ(elements.lead, 2ms);
+}
+
+struct EstimateCase {
+    const char* name;
+    std::vector<std::chrono::microseconds> took;
+    std::chrono::microseconds estimate;
+};
+
+TEST(ExpiryEstimate, IsTheMedianOfTheLastFiveCappedAtEightMilliseconds)
+{
+    const EstimateCase cases[] = {
+        {"one", {700us}, 700us},
+        {"two: the later of the middle", {700us, 300us}, 700us},
+        {"three", {900us, 100us, 400us}, 400us},
+        {"a stall counts as 8 ms", {300us, 50'000us, 60'000us}, 8000us},
+        {"only the last five", {9000us, 9000us, 9000us, 100us, 200us, 300us, 400us, 500us}, 300us},
+    };
+    for (const EstimateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpiryEstimate estimate;
+        for (auto took : c.took)
+            estimate.learn(took);
+        EXPECT_EQ(estimate.current(), c.estimate);
+    }
+}
+
+} // namespace
