@@ -335,8 +335,11 @@ TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
         scoreOne(practice, 250, 4);
         EXPECT_EQ(practice.suggestedSpan(), Span::atIndex(8));
     }
+    PracticeJournal opened(path);
+    opened.open();
+    EXPECT_EQ(opened.suggestedSpan(), Span::atIndex(8)) << "opened at start: from the journal's latest scores";
     PracticeJournal later(path);
-    EXPECT_EQ(later.suggestedSpan(), std::nullopt) << "suggested after a score";
+    EXPECT_EQ(later.suggestedSpan(), std::nullopt) << "not opened: suggested after a score";
     scoreOne(later, 250, 3);
     EXPECT_EQ(later.suggestedSpan(), Span::atIndex(9)) << "with the last run's 4 at the same span";
 }
@@ -394,27 +397,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "Scores are not being saved: the journal was written by a newer version of Glancework."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Fills a journal on a 64 kB file system of its own (a mount namespace of a child process, so
+// Fills a journal on a 128 kB file system of its own (a mount namespace of a child process, so
 // nothing outlives the test) until the disk is full; writes the notice and the number of scores
 // taken to the pipe.
 [[noreturn]] void scoreOnASmallDisk(const std::string& folder, int reportTo)
 {
     // A change of propagation ignores source and type; named, so that valgrind sees no null.
     if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=128k") != 0)
         ::_exit(3);
+    // Room that is given back once the disk is full.
+    const std::string ballast = folder + "/ballast";
+    glancework::testing::writeFile(ballast, std::string(32 * 1024, 'b'));
     int scores = 0;
     std::string notice;
+    bool clearedOnceSaved = false;
     {
         PracticeJournal practice(folder + "/journal.sqlite3");
-        for (; scores < 1000 && practice.notice().empty(); ++scores) {
+        const auto scoreOne = [&] {
             practice.pictureDrawn(folder + "/Categories/" + std::string(200, 'x') + "/" + std::to_string(scores) + ".jpg");
             practice.judged();
             practice.score(3);
-        }
+        };
+        for (; scores < 1000 && practice.notice().empty(); ++scores)
+            scoreOne();
         notice = practice.notice();
+        ::unlink(ballast.c_str());
+        scoreOne();
+        clearedOnceSaved = practice.notice().empty();
     }
-    const std::string report = std::to_string(scores) + " " + integrityCheck(folder + "/journal.sqlite3") + " " + notice;
+    const std::string report = std::to_string(scores) + " " + integrityCheck(folder + "/journal.sqlite3") + " " +
+                               (clearedOnceSaved ? "cleared" : "kept") + " " + notice;
     ::_exit(::write(reportTo, report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
 }
 
@@ -440,13 +453,15 @@ TEST(JournalNoticeOfAFullDisk, SaysSoOnceAndKeepsTheJournalSound)
     std::istringstream words(report);
     int scores = 0;
     std::string integrity;
-    words >> scores >> integrity;
+    std::string cleared;
+    words >> scores >> integrity >> cleared;
     std::string notice;
     std::getline(words >> std::ws, notice);
     EXPECT_GT(scores, 1) << "some scores fitted";
     EXPECT_LT(scores, 1000);
     EXPECT_EQ(integrity, "ok");
     EXPECT_EQ(notice, "Scores are not being saved: the disk is full.");
+    EXPECT_EQ(cleared, "cleared") << "the notice goes once a score is saved again";
 }
 
 TEST(JournalNoticeOfDamage, NamesWhereTheOldJournalWent)
