@@ -1,6 +1,7 @@
-// A long run of random events against the training logic: every handler in any order, library
-// choices among good and broken libraries, countdown expiries at any moment (stale ones too),
-// with the rules' invariants checked after every event. A failure is replayed from scratch to
+// A long run of random events against the practice and the training rules under it: every
+// handler in any order, library choices among good and broken libraries, countdown expiries at
+// any moment (stale ones too), keys, scores and the display's reports of flashes, with the
+// invariants checked after every event. A failure is replayed from scratch to
 // find the shortest event sequence that still breaks the same invariant, and printed with the
 // seed. GLANCEWORK_RANDOM_SEED and GLANCEWORK_RANDOM_EVENTS choose another run.
 #include <algorithm>
@@ -14,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "training/flashtraining.h"
 #include "base/glanceerror.h"
+#include "practice/practice.h"
 #include "jpegwriter.h"
 #include "knownfailures.h"
 #include "recordingelements.h"
@@ -27,12 +28,18 @@ using E = Element;
 
 namespace {
 
-enum class Kind { Choose, NewPicture, Timespan, Flash, Expiry, Judge, ShowInstructions, HideInstructions };
+enum class Kind { Choose, NewPicture, Timespan, Flash, Expiry, Judge, ShowInstructions, HideInstructions, Key,
+                  Score, Presented };
 
 struct Event {
     Kind kind;
-    int value = 0; // Choose: which library; Timespan: the selected index
+    int value = 0; // Choose: which library; Timespan: the selected index; Key: which; Score: the score
 };
+
+constexpr TrainingKey kKeys[] = {TrainingKey::NewPicture, TrainingKey::Flash,  TrainingKey::Judge,
+                                 TrainingKey::Shorter,    TrainingKey::Longer, TrainingKey::Score1,
+                                 TrainingKey::Score4,     TrainingKey::Progress};
+constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P"};
 
 struct LibrarySpec {
     const char* entry;
@@ -74,6 +81,12 @@ std::string describe(const Event& event)
         return "show instructions";
     case Kind::HideInstructions:
         return "hide instructions";
+    case Kind::Key:
+        return std::string("key ") + kKeyNames[event.value];
+    case Kind::Score:
+        return "score " + std::to_string(event.value);
+    case Kind::Presented:
+        return "the display presented the last flash";
     }
     return "?";
 }
@@ -144,17 +157,20 @@ bool sameScreen(const ViewState& a, const ViewState& b)
                          [](const LayerState& x, const LayerState& y) { return x.picture == y.picture; });
 }
 
-// One run of the training logic from FormCreate on, checking the invariants after each event.
+// One run of the practice from FormCreate on, checking the invariants after each event. It keeps
+// no journal (its notice says so): the journal's own tests write one.
 class Run {
 public:
     Run()
-        : training_(elements_, Platform{[] { return workingFolder().folder.path(); }, [] { return 5489u; }})
+        : practice_(elements_, Platform{[] { return workingFolder().folder.path(); }, [] { return 5489u; }}, "",
+                    [this] { return elements_.now; }),
+          training_(practice_.training())
     {
     }
 
     std::optional<Violation> start()
     {
-        training_.FormCreate();
+        practice_.FormCreate();
         return checkAlways(true);
     }
 
@@ -162,7 +178,9 @@ public:
     {
         const ViewState before = training_.view();
         const bool firstBefore = training_.FirstTimeThrough();
+        const bool scoringBefore = elements_.scoringShown;
         elements_.take();
+        elements_.now += std::chrono::milliseconds(37);
 
         bool stale = false;
         std::string failure;
@@ -176,7 +194,9 @@ public:
         const ViewState& view = training_.view();
 
         if (!failure.empty()) {
-            if (event.kind != Kind::Choose && event.kind != Kind::NewPicture)
+            const bool drawing = event.kind == Kind::NewPicture
+                                 || (event.kind == Kind::Key && kKeys[event.value] == TrainingKey::NewPicture);
+            if (event.kind != Kind::Choose && !drawing)
                 return Violation{"only a library choice or a new picture can fail", failure};
             if (!isKnownFailureMessage(failure))
                 return Violation{"a failure has a known message", failure};
@@ -184,6 +204,18 @@ public:
         if (stale) {
             if (!elements_.take().empty() || !sameScreen(before, view))
                 return Violation{"a stale expiry changes nothing", ""};
+            return checkAlways(firstBefore);
+        }
+
+        if (event.kind == Kind::Score || event.kind == Kind::Presented || event.kind == Kind::Key) {
+            if (event.kind == Kind::Key) {
+                if (auto violation = checkKey(kKeys[event.value], before, scoringBefore))
+                    return violation;
+            } else if (!sameScreen(before, view) || !elements_.take().empty()) {
+                return Violation{"scores and the display's reports change nothing of the training", ""};
+            }
+            if (event.kind == Kind::Score && !scoringBefore && elements_.scoreShown)
+                return Violation{"a score counts only while scoring is open", ""};
             return checkAlways(firstBefore);
         }
 
@@ -229,6 +261,10 @@ public:
             if (!pictureOnTop(view))
                 return Violation{"after a judge the picture is the top visible layer", ""};
             break;
+        case Kind::Key:
+        case Kind::Score:
+        case Kind::Presented:
+            break;
         case Kind::ShowInstructions:
         case Kind::HideInstructions: {
             auto visible = view.visible;
@@ -249,34 +285,107 @@ private:
     {
         switch (event.kind) {
         case Kind::Choose:
-            training_.FileListBox1Change(kLibraries[event.value].entry);
+            practice_.FileListBox1Change(kLibraries[event.value].entry);
             break;
         case Kind::NewPicture:
-            training_.NewPicButtonClick();
+            practice_.NewPicButtonClick();
             break;
         case Kind::Timespan:
-            training_.TimespanChange(event.value);
+            elements_.selectedSpan = event.value;
+            practice_.TimespanChange(event.value);
             break;
         case Kind::Flash:
-            training_.FlashPicButtonClick();
+            practice_.FlashPicButtonClick();
             break;
         case Kind::Expiry: {
             const bool stale = elements_.armedFor < 0;
             elements_.armedFor = -1;
-            training_.countdownExpired();
+            practice_.Timer1Timer();
             return stale;
         }
         case Kind::Judge:
-            training_.JudgeResultsButtonClick();
+            practice_.JudgeResultsButtonClick();
             break;
         case Kind::ShowInstructions:
-            training_.ShowInstructionsButtonClick();
+            practice_.ShowInstructionsButtonClick();
             break;
         case Kind::HideInstructions:
-            training_.HideInstructionsButtonClick();
+            practice_.HideInstructionsButtonClick();
+            break;
+        case Kind::Key:
+            practice_.keyPressed(kKeys[event.value]);
+            break;
+        case Kind::Score:
+            practice_.score(event.value);
+            break;
+        case Kind::Presented:
+            practice_.presented(FlashTiming{std::chrono::milliseconds(100), 6, 6, std::chrono::microseconds(16'667)});
             break;
         }
         return false;
+    }
+
+    // A key acts as its button would while that is shown and the picture frame too, and else
+    // changes nothing.
+    std::optional<Violation> checkKey(TrainingKey key, const ViewState& before, bool scoringBefore)
+    {
+        const ViewState& view = training_.view();
+        const auto shown = [&](Element element) {
+            return before.isVisible(E::PictureGroupBox) && before.isVisible(element);
+        };
+        bool acts = false;
+        switch (key) {
+        case TrainingKey::NewPicture:
+            acts = shown(E::NewPicButton);
+            if (acts)
+                lastCycleEvent_ = Kind::NewPicture;
+            break;
+        case TrainingKey::Flash:
+            acts = shown(E::FlashPicButton);
+            if (acts) {
+                lastCycleEvent_ = Kind::Flash;
+                if (!pictureOnTop(view))
+                    return Violation{"after a flash key the picture is the top visible layer", ""};
+            }
+            break;
+        case TrainingKey::Judge:
+            acts = shown(E::JudgeResultsButton);
+            if (acts)
+                lastCycleEvent_ = Kind::Judge;
+            break;
+        case TrainingKey::Shorter:
+        case TrainingKey::Longer: {
+            acts = shown(E::Timespan);
+            const auto chosen = Span::atIndex(before.timespanIndex);
+            const auto next = !chosen ? std::optional<Span>(practice_.journal().suggestedSpan().value_or(
+                                            Span::longestFlash()))
+                              : key == TrainingKey::Shorter ? chosen->shorter()
+                                                            : chosen->longer();
+            if (!acts || !next)
+                break;
+            if (view.timespanIndex != next->index() || elements_.selectedSpan != next->index())
+                return Violation{"a span key chooses the next span in the list, shown there",
+                                 std::to_string(view.timespanIndex)};
+            if (!next->isFullTime())
+                expectedInterval_ = next->milliseconds();
+            return std::nullopt;
+        }
+        case TrainingKey::Score1:
+        case TrainingKey::Score4:
+            acts = scoringBefore && before.isVisible(E::PictureGroupBox);
+            if (acts && elements_.scoreShown != (key == TrainingKey::Score1 ? 1 : 4))
+                return Violation{"a score key scores while scoring is open", ""};
+            if (!acts && elements_.scoreShown && !scoringBefore)
+                return Violation{"a score key does nothing while scoring is closed", ""};
+            return std::nullopt;
+        case TrainingKey::Score2:
+        case TrainingKey::Score3:
+        case TrainingKey::Progress:
+            break;
+        }
+        if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))
+            return Violation{"a key whose button is hidden does nothing", ""};
+        return std::nullopt;
     }
 
     static bool pictureOnTop(const ViewState& view)
@@ -287,6 +396,12 @@ private:
     std::optional<Violation> checkAlways(bool firstBefore) const
     {
         const ViewState& view = training_.view();
+        if (elements_.scoringShown != practice_.journal().scoringOpen())
+            return Violation{"the score row is shown exactly while scoring is open", ""};
+        if (elements_.scoringShown != (lastCycleEvent_ == Kind::Judge))
+            return Violation{"scoring is open from a judge until the next picture or flash", ""};
+        if (elements_.noticeShown != practice_.journal().notice())
+            return Violation{"the journal's notice is shown as it is", elements_.noticeShown};
         if ((elements_.armedFor >= 0) != view.timerEnabled
             || (view.timerEnabled && elements_.armedFor != view.timerInterval))
             return Violation{"the countdown is armed exactly while enabled, for its interval",
@@ -314,7 +429,8 @@ private:
     }
 
     RecordingElements elements_;
-    FlashTraining training_;
+    Practice practice_;
+    const FlashTraining& training_;
     std::optional<Kind> lastCycleEvent_;
     int expectedInterval_ = 1000;
 };
@@ -335,9 +451,11 @@ std::vector<Event> randomEvents(std::uint32_t seed, std::size_t count)
 {
     std::mt19937 generator(seed);
     // Weights in the order of Kind: flashes and expiries often, so that countdowns run out.
-    std::discrete_distribution<int> kind({8, 16, 14, 18, 20, 10, 7, 7});
+    std::discrete_distribution<int> kind({8, 16, 14, 18, 20, 10, 7, 7, 14, 6, 4});
     std::uniform_int_distribution<int> library(0, kLibraryCount - 1);
     std::uniform_int_distribution<int> span(-1, Span::kCount - 1);
+    std::uniform_int_distribution<int> key(0, static_cast<int>(std::size(kKeys)) - 1);
+    std::uniform_int_distribution<int> score(0, 5);
     std::vector<Event> events;
     for (std::size_t i = 0; i < count; ++i) {
         Event event{static_cast<Kind>(kind(generator))};
@@ -345,6 +463,10 @@ std::vector<Event> randomEvents(std::uint32_t seed, std::size_t count)
             event.value = library(generator);
         else if (event.kind == Kind::Timespan)
             event.value = span(generator);
+        else if (event.kind == Kind::Key)
+            event.value = key(generator);
+        else if (event.kind == Kind::Score)
+            event.value = score(generator);
         events.push_back(event);
     }
     return events;
