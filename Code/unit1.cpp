@@ -21,6 +21,7 @@
 #include "base/paths.h"
 #include "bytetext.h"
 #include "errorreport.h"
+#include "framepresentation.h"
 #include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
@@ -32,7 +33,6 @@
 #include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
 #include "training/viewstate.h"
-#include "waylandpresentation.h"
 
 using glancework::Element;
 
@@ -111,12 +111,12 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
 
     createElements();
     bindEvents();
-    presentation_ = WaylandPresentation::forWindow(this);
+    presentation_ = FramePresentation::forWindow(this);
     if (presentation_) {
         // Queued: the card goes out from the event loop, not from inside the compositor's events.
-        connect(presentation_.get(), &WaylandPresentation::cardDue, this, [this] { Timer1->expireNow(); },
+        connect(presentation_.get(), &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); },
                 Qt::QueuedConnection);
-        connect(presentation_.get(), &WaylandPresentation::flashPresented, this,
+        connect(presentation_.get(), &FramePresentation::flashPresented, this,
                 [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
     }
     resize(726, 614);

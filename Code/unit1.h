@@ -28,7 +28,7 @@ class PictureLayer;
 class PracticeControls;
 class PreciseCountdown;
 class TrainingKeys;
-class WaylandPresentation;
+class FramePresentation;
 
 class TGlancework : public QScrollArea, private glancework::PracticeElements {
     Q_OBJECT
@@ -144,8 +144,8 @@ private:
     QPointer<NewLibraryDialog> newLibraryDialog_;
     // The layer the picture box was last painted with, while nothing has changed since.
     PictureLayer* boxShows_ = nullptr;
-    // On a compositor that reports presentation: the frame lock and what each flash got.
-    std::unique_ptr<WaylandPresentation> presentation_;
+    // On a display that reports presentation: the frame lock and what each flash got.
+    std::unique_ptr<FramePresentation> presentation_;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::Practice practice_;

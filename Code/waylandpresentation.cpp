@@ -27,6 +27,11 @@ std::chrono::nanoseconds nominalPeriod(const QWidget* window)
 
 } // namespace
 
+std::unique_ptr<FramePresentation> FramePresentation::forWindow(QWidget* window)
+{
+    return WaylandPresentation::forWindow(window);
+}
+
 std::unique_ptr<WaylandPresentation> WaylandPresentation::forWindow(QWidget* window)
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))

@@ -17,10 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include <QObject>
-
 #include "flashtiming/flashtiming.h"
 #include "flashtiming/framelock.h"
+#include "framepresentation.h"
 
 class QWidget;
 struct wl_buffer;
@@ -35,35 +34,18 @@ struct wl_surface;
 struct wp_presentation;
 struct wp_presentation_feedback;
 
-class WaylandPresentation : public QObject {
-    Q_OBJECT
+class WaylandPresentation : public FramePresentation {
 public:
     // None unless the window is shown through Wayland.
     static std::unique_ptr<WaylandPresentation> forWindow(QWidget* window);
     ~WaylandPresentation() override;
 
-    // The window is on screen: the frame surface is put in its corner, to be mapped with the
-    // window's next commit.
-    void prepare();
-    // Right after a repaint of the picture box that reached the screen: its frame is followed.
-    // `card`: the repaint showed the describe card; true when that card is a locked flash's,
-    // whose presentation will tell what the flash got.
-    bool painted(bool card);
-
-    // The last repaint put the flash's picture on screen, to stay `span`: the card is locked to
-    // whole frames after it. False when the compositor does not report presentation.
-    bool lock(std::chrono::milliseconds span);
-    // The countdown was stopped or restarted; a card that has gone out is still followed.
-    void unlock();
-
-    // The frame period as presentations have shown it, or as the screen states it.
-    std::chrono::nanoseconds period() const { return frames_.period(); }
-
-signals:
-    // The frame before the one the card is due for has begun: the card goes out now.
-    void cardDue();
-    // What a locked flash got on screen, once its card was presented.
-    void flashPresented(const glancework::FlashTiming& timing);
+    // The frame surface is put in the window's corner, to be mapped with its next commit.
+    void prepare() override;
+    bool painted(bool card) override;
+    bool lock(std::chrono::milliseconds span) override;
+    void unlock() override;
+    std::chrono::nanoseconds period() const override { return frames_.period(); }
 
 private:
     // One commit followed to the screen: its presentation feedback and its frame callback.
