@@ -1,7 +1,11 @@
 #include "practicecontrols.h"
 
+#include <algorithm>
+
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 
 #include "bytetext.h"
 #include "progresswindow.h"
@@ -22,12 +26,25 @@ PracticeControls::PracticeControls(const Places& places, QWidget* window) : QObj
                                              "it in the time span list"));
     NextSpanLabel->hide();
 
-    JournalNoticeLabel = new QLabel(places.pictureFrame);
-    JournalNoticeLabel->setObjectName(QStringLiteral("JournalNoticeLabel"));
-    JournalNoticeLabel->setGeometry(places.notice);
-    JournalNoticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    JournalNoticeLabel->setWordWrap(true);
-    JournalNoticeLabel->hide();
+    JournalNotice = new QPlainTextEdit(places.pictureFrame);
+    JournalNotice->setObjectName(QStringLiteral("JournalNotice"));
+    JournalNotice->setReadOnly(true);
+    JournalNotice->setFrameShape(QFrame::NoFrame);
+    JournalNotice->setFocusPolicy(Qt::NoFocus);
+    // A folder name has no spaces to break at: it breaks anywhere rather than run out of sight.
+    JournalNotice->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    JournalNotice->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    JournalNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    JournalNotice->document()->setDocumentMargin(0);
+    // Reads as a label on the window's background, not as a field to type in.
+    QPalette background = JournalNotice->palette();
+    background.setColor(QPalette::Base, Qt::transparent);
+    JournalNotice->setPalette(background);
+    // Whole lines only: two of them, the rest a scroll away.
+    QRect box = places.notice;
+    box.setHeight(std::min(box.height(), 2 * JournalNotice->fontMetrics().lineSpacing()));
+    JournalNotice->setGeometry(box);
+    JournalNotice->hide();
 
     ProgressButton = new QPushButton(QStringLiteral("Progress"), places.client);
     ProgressButton->setObjectName(QStringLiteral("ProgressButton"));
@@ -50,9 +67,10 @@ void PracticeControls::showNextSpan(std::optional<glancework::Span> span)
 
 void PracticeControls::showNotice(const std::string& notice)
 {
-    JournalNoticeLabel->setText(fromBytes(notice));
-    JournalNoticeLabel->setToolTip(JournalNoticeLabel->text()); // a long folder name may not fit
-    JournalNoticeLabel->setVisible(!notice.empty());
+    const QString text = fromBytes(notice);
+    if (JournalNotice->toPlainText() != text)
+        JournalNotice->setPlainText(text);
+    JournalNotice->setVisible(!notice.empty());
 }
 
 void PracticeControls::showProgress(const std::vector<glancework::JournalRecord>& records, int today,

@@ -14,6 +14,7 @@
 #include "journal/journalrecord.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class ProgressWindow;
 class ScoreRow;
@@ -40,7 +41,8 @@ public:
 
     ScoreRow* ScoreButtons;
     QLabel* NextSpanLabel;
-    QLabel* JournalNoticeLabel;
+    // Scrolls when the sentence is longer than its two lines (a long folder name): read whole.
+    QPlainTextEdit* JournalNotice;
     QPushButton* ProgressButton;
     ProgressWindow* Progress = nullptr;
 

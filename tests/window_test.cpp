@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -361,6 +363,31 @@ TEST(ErrorDialog, TextAddsAFinalFullStopOnlyWhereItIsMissing)
     EXPECT_EQ(errorDialogTitle(), "glancework_window_tests");
 }
 
+TEST_F(Window, TheJournalsNoticeShowsAtStartAndReadsWholeAtAnyLength)
+{
+    // The journal's folder cannot be made, and the notice names it: a long name, without spaces.
+    std::string inTheWay = folder.path();
+    for (int depth = 0; depth < 5; ++depth)
+        inTheWay += "/" + std::string(120, static_cast<char>('a' + depth));
+    std::filesystem::create_directories(std::filesystem::path(inTheWay).parent_path());
+    writeFile(inTheWay, std::string("a file where a folder should be"));
+    TGlancework window(Platform{[this] { return folder.path(); }, [] { return 7u; }},
+                       [this](QWidget*, const std::string& message) { failures.push_back(message); },
+                       inTheWay + "/glancework/journal.sqlite3");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QPlainTextEdit& notice = *window.practiceControls().JournalNotice;
+    EXPECT_FALSE(notice.isHidden()) << "told at start, before any score";
+    EXPECT_EQ(notice.toPlainText().toStdString(),
+              "Scores are not being saved: the folder " + inTheWay + "/glancework cannot be made.");
+    EXPECT_GT(notice.verticalScrollBar()->maximum(), 0) << "longer than its lines: it scrolls";
+    const QTextLayout* layout = notice.document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), notice.viewport()->width()) << "line " << i << " runs out of sight";
+}
+
 TEST_F(Window, AFailingStartStillGivesAWindow)
 {
     std::filesystem::remove_all(folder.path() + "/Categories");
@@ -397,7 +424,7 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     auto window = open();
     PracticeControls& practice = window->practiceControls();
     QWidget* client = window->widget();
-    const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNoticeLabel,
+    const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNotice,
                                          practice.ProgressButton};
     for (QWidget* widget : added) {
         SCOPED_TRACE(widget->objectName().toStdString());
@@ -460,7 +487,7 @@ TEST_F(Window, ScoreKeysReachTheJournalAndTheNextSpanIsShown)
     EXPECT_EQ(records[0].score, 3);
     ASSERT_TRUE(records[0].shownMs.has_value()) << "the window reports its paints to the stopwatch";
     EXPECT_GT(*records[0].shownMs, 0.0);
-    EXPECT_TRUE(window->practiceControls().JournalNoticeLabel->isHidden());
+    EXPECT_TRUE(window->practiceControls().JournalNotice->isHidden());
 }
 
 struct KeyCase {
