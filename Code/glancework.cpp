@@ -4,12 +4,12 @@
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
-
 #include "applicationsetup.h"
 #include "journal/journalexport.h"
 #include "userlibraries/shippedlibraries.h"
+#include "base/paths.h"
 #include "base/userdatafolder.h"
+#include "base/workingfolder.h"
 
 int main(int argc, char* argv[])
 {
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     if (const auto exitCode = exportJournalIfAsked(argc, argv, std::cout, std::cerr))
         return *exitCode;
     const std::string shipped = dataFolderBeside(ownExecutable(), GLANCEWORK_DATA_FROM_PROGRAMS) + "/Categories";
-    if (::access(shipped.c_str(), R_OK | X_OK) != 0)
+    if (!canReadFolder(shipped))
         std::cerr << "glancework: no shipped libraries at \"" << shipped << "\"\n";
     const std::string userFolder = userDataFolder();
     if (userFolder.empty()) {
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     } else {
         for (const std::string& problem : linkShippedLibraries(userFolder, shipped))
             std::cerr << "glancework: " << problem << "\n";
-        if (::chdir(userFolder.c_str()) != 0)
+        if (changeWorkingFolder(userFolder) != 0)
             std::cerr << "glancework: cannot work in \"" << userFolder << "\"; working in the current folder\n";
     }
     return runWindow(argc, argv);

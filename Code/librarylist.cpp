@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -45,11 +43,10 @@ std::string draggedFolder(const QMimeData* data)
             uri = uri.mid(7);
         else
             return {};
-        const QByteArray path = QByteArray::fromPercentEncoding(uri);
-        struct stat info {};
-        if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        std::string path = QByteArray::fromPercentEncoding(uri).toStdString();
+        if (!glancework::isFolder(path))
             return {};
-        return path.toStdString();
+        return path;
     }
     return {};
 }
@@ -60,8 +57,7 @@ std::vector<std::string> ordinaryFilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     for (std::string& name : glancework::visibleNames(folder)) {
-        struct stat info {};
-        if (::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (glancework::isRegularFile(folder + "/" + name))
             names.push_back(std::move(name));
     }
     return names;

@@ -1,6 +1,6 @@
 #include "precisecountdown.h"
 
-#include <ctime>
+#include "base/clock.h"
 
 namespace {
 
@@ -13,18 +13,9 @@ constexpr auto kLongWaitMargin = std::chrono::milliseconds(25);
 // millisecond more.
 constexpr auto kSpin = std::chrono::microseconds(400);
 
-void sleepUntil(PreciseCountdown::Clock::time_point target)
+void waitUntil(PreciseCountdown::Clock::time_point target)
 {
-    const auto wakeAt = target - kSpin;
-    if (PreciseCountdown::Clock::now() < wakeAt) {
-        // steady_clock is CLOCK_MONOTONIC on Linux, so an absolute sleep aims at it directly.
-        const auto since = wakeAt.time_since_epoch();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-        const timespec until{static_cast<time_t>(seconds.count()),
-                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
-        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
-        }
-    }
+    glancework::sleepUntil(target - kSpin);
     while (PreciseCountdown::Clock::now() < target) {
     }
 }
@@ -93,7 +84,7 @@ void PreciseCountdown::wake()
         arm(); // woke early on purpose after a long wait, or far too early: wait for the rest
         return;
     }
-    sleepUntil(target);
+    waitUntil(target);
     active_ = false;
     emit expired();
 }

@@ -15,6 +15,10 @@ using Environment = std::function<const char*(const char*)>;
 // Empty when neither variable gives an absolute folder and the password database has no home.
 std::string userDataFolder(const Environment& environment = ::getenv);
 
+// The home folder that the system's user database gives the user running the program; empty
+// when it gives none.
+std::string accountHomeFolder();
+
 // Makes the folder and any missing parents, new ones readable by the user alone as the XDG rules
 // ask. Returns 0, or the errno of the step that failed.
 int makeFolders(const std::string& folder);

@@ -6,9 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "base/glanceerror.h"
+#include "base/paths.h"
 #include "journal/journalcsv.h"
 #include "journal/journalstore.h"
 #include "journal/practicejournal.h"
@@ -18,13 +17,13 @@ namespace glancework {
 void exportJournal(const std::string& journalPath, const std::string& file, std::ostream& out)
 {
     std::vector<JournalRecord> records;
-    struct stat info {};
-    if (::stat(journalPath.c_str(), &info) == 0) {
+    int error = 0;
+    if (pathKind(journalPath, error) != PathKind::Unreachable) {
         const JournalStore journal(journalPath, JournalStore::Access::ReadOnly);
         if (journal.schemaVersion() > 0)
             records = journal.records();
-    } else if (errno != ENOENT) {
-        throw GlanceError("cannot read " + journalPath + ": " + std::strerror(errno));
+    } else if (error != ENOENT) {
+        throw GlanceError("cannot read " + journalPath + ": " + std::strerror(error));
     }
     if (file == "-") {
         writeJournalCsv(records, out);

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "base/clock.h"
 #include "base/glanceerror.h"
 #include "base/paths.h"
 #include "base/userdatafolder.h"
@@ -152,8 +153,7 @@ std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
         name.resize(dot);
     }
     const std::time_t time = static_cast<std::time_t>(unixTime);
-    std::tm local{};
-    ::localtime_r(&time, &local);
+    const std::tm local = localTime(time).calendar;
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     return folder + name + ".damaged-" + stamp + extension;
@@ -182,13 +182,13 @@ JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
         std::string aside = damagedJournalName(path_, std::time(nullptr));
         for (int n = 2; pathExists(aside); ++n)
             aside = damagedJournalName(path_, std::time(nullptr)) + "-" + std::to_string(n);
-        if (::rename(path_.c_str(), aside.c_str()) != 0)
+        if (const int error = renamePath(path_, aside); error != 0)
             throw GlanceError("the journal is damaged and cannot be moved aside (" +
-                              reasonForErrno(errno, folderOf(path_)) + ")");
+                              reasonForErrno(error, folderOf(path_)) + ")");
         // Its write-ahead log and shared memory belong to it: a new journal must not replay them.
         for (const char* suffix : {"-wal", "-shm"}) {
             if (pathExists(path_ + suffix))
-                ::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
+                renamePath(path_ + suffix, aside + suffix);
         }
         movedAside_ = aside;
         open(access);

@@ -4,15 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/clock.h"
+
 namespace glancework {
 namespace {
-
-std::tm localTime(std::time_t time)
-{
-    std::tm local{};
-    ::localtime_r(&time, &local);
-    return local;
-}
 
 int number(std::string_view digits)
 {
@@ -25,8 +20,8 @@ int number(std::string_view digits)
 
 std::string localTimestamp(std::time_t time)
 {
-    const std::tm local = localTime(time);
-    const long offset = local.tm_gmtoff / 60;
+    const auto [local, utcOffsetSeconds] = localTime(time);
+    const long offset = utcOffsetSeconds / 60;
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+',

@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <jpeglib.h>
 
 #include "jpeg/exiforientation.h"
+#include "base/files.h"
 #include "base/glanceerror.h"
 
 namespace glancework {
@@ -316,20 +314,14 @@ Picture decodeJpeg(const unsigned char* data, std::size_t size, DecodeBox box)
 
 Picture loadJpegFile(const std::string& path, DecodeBox box)
 {
-    // O_NONBLOCK so that a FIFO in a library cannot hang the program; only regular files load.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    // Only regular files load, and a FIFO in a library cannot hang the program.
+    RegularFile opened(path);
+    if (!opened)
         throw unableToOpen(path);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    const std::uint64_t fileBytes = opened.size();
+    std::unique_ptr<std::FILE, FileCloser> file(opened.releaseAsStream());
+    if (!file)
         throw unableToOpen(path);
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
-    if (!file) {
-        ::close(fd);
-        throw unableToOpen(path);
-    }
 
     unsigned char magic[2];
     const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
@@ -339,7 +331,7 @@ Picture loadJpegFile(const std::string& path, DecodeBox box)
         return {};
     if (!startsLikeJpeg(magic, got))
         throw GlanceError("Wrong image format");
-    if (info.st_size > kMaxFileBytes)
+    if (fileBytes > static_cast<std::uint64_t>(kMaxFileBytes))
         throw GlanceError("JPEG error");
     std::rewind(file.get());
     return decode(box, setFileSource, file.get());

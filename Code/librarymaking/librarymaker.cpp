@@ -2,41 +2,36 @@
 
 #include <algorithm>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QByteArray>
 #include <QImageReader>
+
+#include "base/paths.h"
 
 namespace glancework::librarymaking {
 
 void requireFolder(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::Unreachable)
         throw MakingError("no folder \"" + path + "\"", MakingError::Reason::NoFolder);
-    if (!S_ISDIR(info.st_mode))
+    if (kind != PathKind::Folder)
         throw MakingError("\"" + path + "\" is not a folder", MakingError::Reason::NoFolder);
 }
 
 std::vector<std::string> listFolder(const std::string& folder, Entry wanted)
 {
     requireFolder(folder);
-    std::vector<std::string> paths;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    int error = 0;
+    const std::vector<std::string> names = visibleNames(folder, error);
+    if (error != 0)
         throw MakingError("cannot read the folder \"" + folder + "\"");
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0)
-            continue;
-        if ((wanted == Entry::File && S_ISREG(info.st_mode)) || (wanted == Entry::Folder && S_ISDIR(info.st_mode)))
+    const PathKind kindWanted = wanted == Entry::File ? PathKind::RegularFile : PathKind::Folder;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        if (pathKind(path) == kindWanted)
             paths.push_back(path);
     }
-    ::closedir(dir);
     std::sort(paths.begin(), paths.end());
     return paths;
 }

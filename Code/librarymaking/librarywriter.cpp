@@ -7,9 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/paths.h"
+#include "base/process.h"
 #include "training/picturelibrary.h"
 #include "librarymaking/pictureio.h"
 
@@ -61,7 +60,7 @@ LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
             throw MakingError("\"" + folder_ + "\" is a file, not a library folder; it is left alone");
     }
 
-    const std::string tag = std::to_string(::getpid());
+    const std::string tag = std::to_string(processId());
     staging_ = prefix + "." + name + ".new-" + tag;
     stagingDescription_ = prefix + "." + name + kDescriptionSuffix + ".new-" + tag;
     std::error_code error;

@@ -6,15 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <jpeglib.h>
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
+#include "base/files.h"
 #include "base/glanceerror.h"
 #include "jpeg/jpegdecoder.h"
 
@@ -156,25 +154,8 @@ void writeBytes(const std::string& path, const void* data, std::size_t size)
             return MakingError("no room left on the disk for \"" + path + "\"", MakingError::Reason::NoRoom);
         return MakingError("cannot write \"" + path + "\": " + std::strerror(error));
     };
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw failure(errno);
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw failure(error);
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    // Some file systems report a full disk only when the file is closed.
-    if (::close(fd) != 0)
-        throw failure(errno);
+    if (const int error = writeNewFile(path, data, size); error != 0)
+        throw failure(error);
 }
 
 } // namespace glancework::librarymaking

@@ -1,37 +1,19 @@
 #include "training/flashtraining.h"
 
-#include <cerrno>
 #include <cmath>
 #include <optional>
-#include <ctime>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
+#include "base/clock.h"
+#include "base/workingfolder.h"
 #include "jpeg/jpegdecoder.h"
 
 namespace glancework {
 
 Platform systemPlatform()
 {
-    return Platform{
-        [] {
-            std::vector<char> buffer(4096);
-            while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-                if (errno != ERANGE)
-                    return std::string();
-                buffer.resize(buffer.size() * 2);
-            }
-            return std::string(buffer.data());
-        },
-        [] {
-            timespec now{};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
-            return static_cast<std::uint32_t>(ms);
-        },
-    };
+    return Platform{workingFolder, tickCount};
 }
 
 FlashTraining::FlashTraining(ElementOperations& elements, Platform platform)

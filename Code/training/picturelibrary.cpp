@@ -5,10 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "base/files.h"
 #include "base/glanceerror.h"
 #include "base/paths.h"
 
@@ -16,39 +13,6 @@ namespace glancework {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Opens a file for reading, refusing anything but a regular file. O_NONBLOCK keeps a FIFO
-// planted in a library from blocking the program. Returns -1 with errno set on failure.
-int openRegularFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
 
 std::string folderOf(const std::string& path)
 {
@@ -73,23 +37,6 @@ std::string folderOf(const std::string& path)
     default:
         throw GlanceError(std::strerror(error));
     }
-}
-
-// Reads until the end of the file or until `limit` bytes; false on a read error.
-bool readAtMost(int fd, std::size_t limit, std::string& text)
-{
-    char buffer[65536];
-    while (text.size() < limit) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
 }
 
 // The largest cut at or before `at` that does not split a UTF-8 sequence; bytes that are not
@@ -135,25 +82,25 @@ std::vector<std::string> splitLines(std::string_view text)
 
 std::string readFirstLine(const std::string& path)
 {
-    FileDescriptor file(openRegularFile(path));
-    if (file.get() < 0)
-        throwCountFileError(path, errno);
+    RegularFile file(path);
+    if (!file)
+        throwCountFileError(path, file.error());
 
     std::string line;
-    if (!readAtMost(file.get(), kMaxCountLine + 1, line))
-        throwCountFileError(path, errno);
+    if (const int error = file.readAtMost(kMaxCountLine + 1, line); error != 0)
+        throwCountFileError(path, error);
     line.resize(std::min(line.size(), line.find_first_of(std::string_view("\r\n\x1A", 3))));
     return line;
 }
 
 std::string readDescription(const std::string& path)
 {
-    FileDescriptor file(openRegularFile(path));
-    if (file.get() < 0)
+    RegularFile file(path);
+    if (!file)
         throw unableToOpen(path);
 
     std::string text;
-    if (!readAtMost(file.get(), kMaxDescriptionBytes + 1, text))
+    if (file.readAtMost(kMaxDescriptionBytes + 1, text) != 0)
         throw unableToOpen(path);
     if (text.size() <= kMaxDescriptionBytes)
         return text;

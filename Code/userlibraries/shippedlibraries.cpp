@@ -3,31 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/userdatafolder.h"
 
 namespace glancework {
 namespace {
-
-bool isLink(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-// The target of a symbolic link as written, or nothing when path is no link.
-std::string linkTarget(const std::string& path)
-{
-    std::string target(4096, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size())
-        return {};
-    target.resize(static_cast<std::size_t>(length));
-    return target;
-}
 
 std::string problem(const std::string& what, int error)
 {
@@ -54,7 +35,7 @@ std::string dataFolderBeside(const std::string& executable, const std::string& r
 
 std::string ownExecutable()
 {
-    return linkTarget("/proc/self/exe");
+    return programPath();
 }
 
 std::string userLibrariesFolder()
@@ -73,14 +54,16 @@ std::vector<std::string> linkShippedLibraries(const std::string& userFolder, con
     // One link names where the shipped libraries are, so a move of the installed tree changes
     // only it; a new link takes the old one's place in one step.
     const std::string shippedLink = userFolder + "/" + kShippedLink;
-    if (pathExists(shippedLink) && !isLink(shippedLink))
+    if (pathExists(shippedLink) && !isSymbolicLink(shippedLink))
         return {"\"" + shippedLink + "\" is not the program's link; the shipped libraries are not listed."};
-    if (linkTarget(shippedLink) != shippedFolder) {
-        const std::string fresh = shippedLink + ".new-" + std::to_string(::getpid());
-        ::unlink(fresh.c_str());
-        if (::symlink(shippedFolder.c_str(), fresh.c_str()) != 0 || ::rename(fresh.c_str(), shippedLink.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(fresh.c_str());
+    if (symbolicLinkTarget(shippedLink) != shippedFolder) {
+        const std::string fresh = shippedLink + ".new-" + std::to_string(processId());
+        removeFile(fresh);
+        int error = makeSymbolicLink(shippedFolder, fresh);
+        if (error == 0)
+            error = renamePath(fresh, shippedLink);
+        if (error != 0) {
+            removeFile(fresh);
             return {problem("link \"" + shippedLink + "\" to \"" + shippedFolder + "\"", error)};
         }
     }
@@ -88,16 +71,19 @@ std::vector<std::string> linkShippedLibraries(const std::string& userFolder, con
     // A link to a library that is no longer shipped would be an entry that fails when chosen.
     for (const std::string& name : visibleNames(categories)) {
         const std::string path = categories + "/" + name;
-        if (isLink(path) && linkTarget(path) == ownLinkTarget(name) && !pathExists(shippedFolder + "/" + name)) {
-            if (::unlink(path.c_str()) != 0)
-                problems.push_back(problem("remove the old link \"" + path + "\"", errno));
+        if (isSymbolicLink(path) && symbolicLinkTarget(path) == ownLinkTarget(name)
+            && !pathExists(shippedFolder + "/" + name)) {
+            if (const int error = removeFile(path); error != 0)
+                problems.push_back(problem("remove the old link \"" + path + "\"", error));
         }
     }
     // Whatever the user has under a shipped library's name wins.
     for (const std::string& name : visibleNames(shippedFolder)) {
         const std::string path = categories + "/" + name;
-        if (!pathExists(path) && ::symlink(ownLinkTarget(name).c_str(), path.c_str()) != 0 && errno != EEXIST)
-            problems.push_back(problem("link \"" + path + "\"", errno));
+        if (pathExists(path))
+            continue;
+        if (const int error = makeSymbolicLink(ownLinkTarget(name), path); error != 0 && error != EEXIST)
+            problems.push_back(problem("link \"" + path + "\"", error));
     }
     return problems;
 }

@@ -22,7 +22,7 @@ inline constexpr char kShippedLink[] = "shipped-libraries";
 // installed tree can move as a whole.
 std::string dataFolderBeside(const std::string& executable, const std::string& relativeDataFolder);
 
-// This process's executable, from /proc/self/exe; empty when it cannot be read.
+// This process's executable; empty when the system does not tell.
 std::string ownExecutable();
 
 // The folder where the user's own libraries live: the user's data folder + "/Categories".

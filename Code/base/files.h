@@ -1,0 +1,48 @@
+// Reading and writing whole files, as the program does with libraries and pictures. Failures
+// come back as the errno value that <cerrno> names (0: none), as in base/paths.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace glancework {
+
+// A regular file open for reading, closed when it goes.
+class RegularFile {
+public:
+    // Opens without waiting, so that a FIFO planted in a library cannot block the program, and
+    // keeps only a regular file: a folder fails with EISDIR, any other kind with EACCES.
+    explicit RegularFile(const std::string& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // 0 while the file is open, else why it did not open.
+    int error() const { return error_; }
+    explicit operator bool() const { return error_ == 0; }
+
+    // Its size in bytes as it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Appends the file's bytes to text until the file ends or text holds `limit` bytes. Returns 0,
+    // or the errno of a read that failed.
+    int readAtMost(std::size_t limit, std::string& text);
+
+    // Hands the file over as a stdio stream at its start, for a library that reads one (libjpeg):
+    // the caller closes it with fclose. Null, the file closed, when no stream can be made.
+    std::FILE* releaseAsStream();
+
+private:
+    int descriptor_ = -1;
+    int error_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// Writes a file that must not exist yet (an existing one fails with EEXIST, left as it was), with
+// the permissions a user's new file gets. Returns 0 or the errno; a full disk may show only when
+// the file is closed, and is reported then. A failure may leave the file partly written.
+int writeNewFile(const std::string& path, const void* data, std::size_t size);
+
+} // namespace glancework

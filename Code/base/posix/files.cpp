@@ -1,0 +1,90 @@
+#include "base/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glancework {
+
+RegularFile::RegularFile(const std::string& path)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        ::close(descriptor);
+        return;
+    }
+    descriptor_ = descriptor;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+RegularFile::~RegularFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+int RegularFile::readAtMost(std::size_t limit, std::string& text)
+{
+    if (descriptor_ < 0)
+        return EBADF;
+    char buffer[65536];
+    while (text.size() < limit) {
+        const ssize_t got = ::read(descriptor_, buffer, std::min(sizeof buffer, limit - text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return 0;
+}
+
+std::FILE* RegularFile::releaseAsStream()
+{
+    if (descriptor_ < 0)
+        return nullptr;
+    const int descriptor = std::exchange(descriptor_, -1);
+    std::FILE* stream = ::fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        error_ = errno;
+        ::close(descriptor);
+    }
+    return stream;
+}
+
+int writeNewFile(const std::string& path, const void* data, std::size_t size)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return errno;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(descriptor);
+            return error;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    // Some file systems report a full disk only when the file is closed.
+    return ::close(descriptor) == 0 ? 0 : errno;
+}
+
+} // namespace glancework

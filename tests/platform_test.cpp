@@ -1,0 +1,189 @@
+// What the base library's platform files promise above the system calls they wrap: which kinds
+// of file open, the errors callers tell apart, and that nothing waits on a FIFO.
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "base/paths.h"
+#include "base/workingfolder.h"
+#include "jpegwriter.h"
+
+using namespace glancework;
+using glancework::testing::makeSocket;
+using glancework::testing::TempFolder;
+
+namespace {
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct KindCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int openError; // of RegularFile
+    PathKind kind;
+    int kindError; // of pathKind
+};
+
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PathKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(PathKinds, OnlyARegularFileOpensAndNothingWaits)
+{
+    const KindCase& c = GetParam();
+    TempFolder temp;
+    const std::string path = temp.path() + "/entry";
+    c.make(path);
+
+    const RegularFile file(path);
+    EXPECT_EQ(file.error(), c.openError);
+    EXPECT_EQ(static_cast<bool>(file), c.openError == 0);
+    int error = -1;
+    EXPECT_EQ(pathKind(path, error), c.kind);
+    EXPECT_EQ(error, c.kindError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PathKinds,
+    ::testing::Values(
+        KindCase{"regular file", [](const std::string& p) { std::ofstream(p) << "5\n"; }, 0, PathKind::RegularFile, 0},
+        KindCase{"empty file", [](const std::string& p) { std::ofstream{p}; }, 0, PathKind::RegularFile, 0},
+        KindCase{"folder", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, EISDIR, PathKind::Folder, 0},
+        // Opening a FIFO for reading would wait for a writer that never comes.
+        KindCase{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, EACCES, PathKind::Other, 0},
+        KindCase{"socket", [](const std::string& p) { makeSocket(p); }, ENXIO, PathKind::Other, 0},
+        KindCase{"nothing", [](const std::string&) {}, ENOENT, PathKind::Unreachable, ENOENT},
+        KindCase{"link to nothing", [](const std::string& p) { ::symlink("missing", p.c_str()); }, ENOENT,
+                 PathKind::Unreachable, ENOENT},
+        KindCase{"link to a file",
+                 [](const std::string& p) {
+                     std::ofstream(p + "-target") << "x";
+                     ::symlink((p + "-target").c_str(), p.c_str());
+                 },
+                 0, PathKind::RegularFile, 0}),
+    [](const ::testing::TestParamInfo<KindCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = c == ' ' ? '_' : c;
+        return name;
+    });
+
+TEST(RegularFile, ReadsUpToTheLimitAndOnToTheEnd)
+{
+    TempFolder temp;
+    const std::string path = temp.path() + "/text";
+    const std::string bytes(100000, 'x'); // more than one read's buffer
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    RegularFile file(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.size(), bytes.size());
+    std::string text;
+    ASSERT_EQ(file.readAtMost(70000, text), 0);
+    EXPECT_EQ(text.size(), 70000u);
+    ASSERT_EQ(file.readAtMost(200000, text), 0);
+    EXPECT_EQ(text, bytes);
+}
+
+TEST(RegularFile, HandsOverAStreamAtTheStart)
+{
+    TempFolder temp;
+    const std::string path = temp.path() + "/picture.jpg";
+    std::ofstream(path, std::ios::binary) << "\xFF\xD8rest";
+
+    RegularFile file(path);
+    ASSERT_TRUE(file);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(file.releaseAsStream(), &std::fclose);
+    ASSERT_NE(stream, nullptr);
+    char start[3] = {};
+    EXPECT_EQ(std::fread(start, 1, 2, stream.get()), 2u);
+    EXPECT_STREQ(start, "\xFF\xD8");
+}
+
+TEST(WriteNewFile, WritesAFileThatIsNotThereAndLeavesOneThatIs)
+{
+    TempFolder temp;
+    const std::string path = temp.path() + "/Category.ini";
+    const std::string first = "12\n";
+    ASSERT_EQ(writeNewFile(path, first.data(), first.size()), 0);
+    EXPECT_EQ(contentsOf(path), first);
+
+    const std::string second = "99\n";
+    EXPECT_EQ(writeNewFile(path, second.data(), second.size()), EEXIST);
+    EXPECT_EQ(contentsOf(path), first);
+    EXPECT_EQ(writeNewFile(temp.path() + "/no/such/file", first.data(), first.size()), ENOENT);
+}
+
+TEST(SymbolicLinks, AreMadeReadMovedAndRemovedAsLinks)
+{
+    TempFolder temp;
+    const std::string folder = temp.path() + "/shipped";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string link = temp.path() + "/link";
+
+    ASSERT_EQ(makeSymbolicLink("shipped", link), 0);
+    EXPECT_EQ(makeSymbolicLink("elsewhere", link), EEXIST);
+    EXPECT_TRUE(isSymbolicLink(link));
+    EXPECT_FALSE(isSymbolicLink(folder));
+    EXPECT_EQ(symbolicLinkTarget(link), "shipped") << "as written, not resolved";
+    EXPECT_EQ(symbolicLinkTarget(folder), "");
+    EXPECT_TRUE(isFolder(link));
+    EXPECT_TRUE(sameFolder(link, folder));
+
+    const std::string moved = temp.path() + "/moved";
+    ASSERT_EQ(renamePath(link, moved), 0);
+    EXPECT_FALSE(pathExists(link));
+    EXPECT_EQ(symbolicLinkTarget(moved), "shipped");
+    EXPECT_EQ(renamePath(link, moved), ENOENT);
+
+    ASSERT_EQ(removeFile(moved), 0);
+    EXPECT_FALSE(pathExists(moved));
+    EXPECT_TRUE(isFolder(folder)) << "the link goes, not what it led to";
+    EXPECT_NE(removeFile(folder), 0) << "never a folder";
+    EXPECT_TRUE(isFolder(folder));
+}
+
+TEST(VisibleNames, SaysWhyAFolderCouldNotBeRead)
+{
+    TempFolder temp;
+    std::ofstream(temp.path() + "/shown") << "x";
+    std::ofstream(temp.path() + "/.hidden") << "x";
+    int error = -1;
+    EXPECT_EQ(visibleNames(temp.path(), error), std::vector<std::string>{"shown"});
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(visibleNames(temp.path() + "/none", error).empty());
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(visibleNames(temp.path() + "/shown", error).empty());
+    EXPECT_EQ(error, ENOTDIR);
+}
+
+TEST(WorkingFolder, ChangesAndIsReported)
+{
+    const std::string before = workingFolder();
+    ASSERT_FALSE(before.empty());
+    TempFolder temp;
+    ASSERT_EQ(changeWorkingFolder(temp.path()), 0);
+    EXPECT_TRUE(sameFolder(workingFolder(), temp.path()));
+    EXPECT_EQ(changeWorkingFolder(temp.path() + "/none"), ENOENT);
+    EXPECT_TRUE(sameFolder(workingFolder(), temp.path()));
+    ASSERT_EQ(changeWorkingFolder(before), 0);
+}
+
+} // namespace
