@@ -234,7 +234,7 @@ void twoCyclesFromTheKeyboard(EndToEnd& test, std::vector<std::string>& records)
     std::cout << csv;
     const auto lines = split(csv, "\r\n");
     ASSERT_EQ(lines.size(), 4u) << "the header, two records and the end of the last line";
-    EXPECT_EQ(lines[0], "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms");
+    EXPECT_EQ(lines[0], "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms,session,plan,description,sketch");
     records.assign(lines.begin() + 1, lines.begin() + 3);
 }
 
@@ -250,7 +250,7 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
         bool onTime = true;
         for (std::size_t row = 0; row < 2; ++row) {
             const auto fields = split(records[row], ",");
-            ASSERT_EQ(fields.size(), 10u) << records[row];
+            ASSERT_EQ(fields.size(), 14u) << records[row];
             EXPECT_EQ(fields[1], "01-Random");
             EXPECT_EQ(fields[3], "250");
             EXPECT_EQ(fields[4], "1");

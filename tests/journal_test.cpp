@@ -78,6 +78,8 @@ TEST_F(Journal, RecordsRoundTripAsTheirBytes)
         {0, "2026-06-18T09:00:00-03:30", "caf\xE9, \"bar\"", std::string("a\0b\nc.jpg", 9), 0, 4, std::nullopt, 1},
         {0, "2026-06-18T09:00:01+00:00", "", "", 100, 0, 99.5, 4},
         {0, "2026-06-18T09:00:02+00:00", "lib", "9.jpg", 100, 1, 97.22, 3, ShownClock::Compositor, 14, 6.944},
+        {0, "2026-06-18T09:00:03+00:00", "lib", "10.jpg", 250, 1, 250.1, 2, ShownClock::Program, std::nullopt,
+         std::nullopt, "2026-06-18T09:00:00+00:00-1", "Speed ladder", std::string("two\nlines, \0 and \xE9", 20), "7.png"},
     };
     {
         JournalStore journal(path);
@@ -116,8 +118,26 @@ TEST_F(Journal, AnOlderSchemaIsUpgradedAndANewerOneIsNotWritten)
     EXPECT_FALSE(old[0].frames);
     std::ostringstream csv;
     writeJournalCsv(old, csv);
-    EXPECT_NE(csv.str().find(",250.41,3,program,,\r\n"), std::string::npos) << csv.str();
-    EXPECT_NE(csv.str().find(",,2,,,\r\n"), std::string::npos) << "no clock where nothing was measured";
+    EXPECT_NE(csv.str().find(",250.41,3,program,,,,,,\r\n"), std::string::npos) << csv.str();
+    EXPECT_NE(csv.str().find(",,2,,,,,,,\r\n"), std::string::npos) << "no clock where nothing was measured";
+
+    // The second schema's records keep every field; they belong to no session and recall nothing.
+    const std::string second = folder.path() + "/second.sqlite3";
+    execute(second, "CREATE TABLE scores (id INTEGER PRIMARY KEY, time TEXT NOT NULL, library BLOB NOT NULL,"
+                    " picture BLOB NOT NULL, span_ms INTEGER, flashes INTEGER NOT NULL, shown_ms REAL,"
+                    " score INTEGER NOT NULL CHECK (score BETWEEN 1 AND 4), shown_clock TEXT, frames INTEGER,"
+                    " frame_ms REAL);"
+                    "INSERT INTO scores VALUES (1, '2026-11-02T08:00:00+01:00', 'b', '5.jpg', 100, 2, 97.22, 4,"
+                    " 'compositor', 14, 6.944);"
+                    "INSERT INTO scores VALUES (2, '2026-11-02T08:01:00+01:00', 'b', '6.jpg', NULL, 1, NULL, 1,"
+                    " NULL, NULL, NULL);"
+                    "PRAGMA user_version=2");
+    const auto kept = JournalStore(second).records();
+    const std::vector<JournalRecord> expected = {
+        {1, "2026-11-02T08:00:00+01:00", "b", "5.jpg", 100, 2, 97.22, 4, ShownClock::Compositor, 14, 6.944},
+        {2, "2026-11-02T08:01:00+01:00", "b", "6.jpg", 0, 1, std::nullopt, 1},
+    };
+    EXPECT_EQ(kept, expected);
 
     execute(path, "PRAGMA user_version=99");
     try {
@@ -547,12 +567,13 @@ TEST(JournalCsv, HasTheHeaderThenOneLinePerRecord)
     writeJournalCsv({{1, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 2, 250.405, 3},
                      {2, "2026-06-17T14:04:00+02:00", "my, library", "8.jpg", 0, 1, std::nullopt, 1},
                      {3, "2026-06-17T14:05:00+02:00", "01-Random", "9.jpg", 100, 1, 97.22, 4, ShownClock::Compositor, 14,
-                      6.9444}},
+                      6.9444, "s1", "Warm-up", "A red car, going left", "12.png"}},
                     csv);
-    EXPECT_EQ(csv.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms\r\n"
-                         "2026-06-17T14:03:22+02:00,01-Random,7.jpg,250,2,250.41,3,program,,\r\n"
-                         "2026-06-17T14:04:00+02:00,\"my, library\",8.jpg,full,1,,1,,,\r\n"
-                         "2026-06-17T14:05:00+02:00,01-Random,9.jpg,100,1,97.22,4,compositor,14,6.944\r\n");
+    EXPECT_EQ(csv.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms,session,plan,description,sketch\r\n"
+                         "2026-06-17T14:03:22+02:00,01-Random,7.jpg,250,2,250.41,3,program,,,,,,\r\n"
+                         "2026-06-17T14:04:00+02:00,\"my, library\",8.jpg,full,1,,1,,,,,,,\r\n"
+                         "2026-06-17T14:05:00+02:00,01-Random,9.jpg,100,1,97.22,4,compositor,14,6.944,"
+                         "s1,Warm-up,\"A red car, going left\",12.png\r\n");
 }
 
 TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
@@ -560,7 +581,7 @@ TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
     TempFolder folder;
     std::ostringstream out;
     exportJournal(folder.path() + "/journal.sqlite3", "-", out);
-    EXPECT_EQ(out.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms\r\n");
+    EXPECT_EQ(out.str(), "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms,session,plan,description,sketch\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/journal.sqlite3"));
 }
 

@@ -91,8 +91,10 @@ void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& ou
             << (record.spanMs > 0 ? std::to_string(record.spanMs) : std::string("full")) << ',' << record.flashes
             << ',' << fixed(record.shownMs, 2) << ',' << record.score << ','
             << (record.shownMs ? shownClockName(record.shownClock) : "") << ','
-            << (record.frames ? std::to_string(*record.frames) : std::string()) << ',' << fixed(record.frameMs, 3)
-            << "\r\n";
+            << (record.frames ? std::to_string(*record.frames) : std::string()) << ',' << fixed(record.frameMs, 3);
+        for (const std::string* text : {&record.session, &record.plan, &record.description, &record.sketch})
+            out << ',' << csvField(validUtf8(*text));
+        out << "\r\n";
     }
 }
 

@@ -11,7 +11,7 @@
 namespace glancework {
 
 inline constexpr std::string_view kJournalCsvHeader =
-    "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms";
+    "time,library,picture,span_ms,flashes,shown_ms,score,shown_clock,frames,frame_ms,session,plan,description,sketch";
 
 // The bytes as UTF-8, with each byte that is not part of a well-formed UTF-8 character
 // replaced by U+FFFD.
@@ -23,7 +23,9 @@ std::string csvField(std::string_view text);
 // The header line, then one line per record; lines end in CR LF. span_ms is "full" for Full
 // time, shown_ms has two decimals and is empty when there is no measure; shown_clock says what
 // measured it ("program" or "compositor"), and frames and frame_ms (three decimals) are the
-// display frames the picture was shown for where the compositor counted them.
+// display frames the picture was shown for where the compositor counted them. session and plan
+// name the practice session the score belongs to, description and sketch what the user recalled
+// (the sketch as its file name); each is empty where there is none.
 void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& out);
 
 } // namespace glancework

@@ -30,6 +30,13 @@ struct JournalRecord {
     // counted them.
     std::optional<int> frames{};
     std::optional<double> frameMs{};
+    // The practice session the score belongs to and its plan's name; empty outside a session.
+    std::string session{};
+    std::string plan{};
+    // What the user wrote down of the picture (UTF-8), and the file name of their sketch in the
+    // sketches folder; empty when there is none.
+    std::string description{};
+    std::string sketch{};
 
     bool operator==(const JournalRecord&) const = default;
 };

@@ -92,6 +92,12 @@ const char* const kUpgrades[] = {
     "ALTER TABLE scores ADD COLUMN frames INTEGER;"
     "ALTER TABLE scores ADD COLUMN frame_ms REAL;"
     "UPDATE scores SET shown_clock = 'program' WHERE shown_ms IS NOT NULL",
+    // The practice session and plan a score belongs to, and what the user recalled of the
+    // picture: a description and the file name of a sketch. Earlier scores have none.
+    "ALTER TABLE scores ADD COLUMN session TEXT;"
+    "ALTER TABLE scores ADD COLUMN plan BLOB;"
+    "ALTER TABLE scores ADD COLUMN description BLOB;"
+    "ALTER TABLE scores ADD COLUMN sketch BLOB",
 };
 static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
 
@@ -257,7 +263,8 @@ std::int64_t JournalStore::add(const JournalRecord& record)
     sqlite3* db = db_.get();
     Statement insert = prepare(db,
                                "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score,"
-                               " shown_clock, frames, frame_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               " shown_clock, frames, frame_ms, session, plan, description, sketch)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                path_);
     sqlite3_bind_text(insert.get(), 1, record.time.c_str(), -1, SQLITE_TRANSIENT);
     bindBytes(insert.get(), 2, record.library);
@@ -274,6 +281,13 @@ std::int64_t JournalStore::add(const JournalRecord& record)
         sqlite3_bind_int(insert.get(), 9, *record.frames);
     if (record.frameMs)
         sqlite3_bind_double(insert.get(), 10, *record.frameMs);
+    // Empty stays NULL: a score outside a session, or with nothing recalled, stores none of them.
+    int column = 11;
+    for (const std::string* text : {&record.session, &record.plan, &record.description, &record.sketch}) {
+        if (!text->empty())
+            bindBytes(insert.get(), column, *text);
+        ++column;
+    }
     step(db, insert.get(), path_);
     return sqlite3_last_insert_rowid(db);
 }
@@ -303,7 +317,8 @@ std::vector<JournalRecord> JournalStore::select(const char* order, std::int64_t 
 {
     sqlite3* db = db_.get();
     const std::string sql = std::string("SELECT id, time, library, picture, span_ms, flashes, shown_ms, score,"
-                                        " shown_clock, frames, frame_ms FROM scores ") + order;
+                                        " shown_clock, frames, frame_ms, session, plan, description, sketch"
+                                        " FROM scores ") + order;
     Statement query = prepare(db, sql.c_str(), path_);
     sqlite3_bind_int64(query.get(), 1, limit);
     std::vector<JournalRecord> found;
@@ -326,6 +341,10 @@ std::vector<JournalRecord> JournalStore::select(const char* order, std::int64_t 
             record.frames = sqlite3_column_int(row, 9);
         if (sqlite3_column_type(row, 10) != SQLITE_NULL)
             record.frameMs = sqlite3_column_double(row, 10);
+        record.session = columnBytes(row, 11);
+        record.plan = columnBytes(row, 12);
+        record.description = columnBytes(row, 13);
+        record.sketch = columnBytes(row, 14);
         found.push_back(std::move(record));
     }
     if (code != SQLITE_DONE)

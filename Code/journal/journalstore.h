@@ -18,7 +18,7 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // How long a write waits for another window's write to finish before it gives up: the
     // scores are written on the window's own thread, which must not stall for long.
     static constexpr int kBusyTimeoutMs = 200;
