@@ -1,5 +1,6 @@
 // Where Glancework keeps what belongs to one user: their own picture libraries and their
-// practice journal. Never the source tree, never the installed data.
+// practice journal. Never the source tree, never the installed data. And where the user keeps
+// their own pictures and documents, for the file choosers to start in.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,12 @@ using Environment = std::function<const char*(const char*)>;
 // or not an absolute path (the XDG base directory rules). Bytes as the environment gives them.
 // Empty when neither variable gives an absolute folder and the password database has no home.
 std::string userDataFolder(const Environment& environment = ::getenv);
+
+// One of the user's folders the way xdg-user-dir finds it, by its name there ("PICTURES",
+// "DOCUMENTS"): the XDG_<NAME>_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/...), else
+// the variable XDG_<NAME>_DIR, else the home folder; also the home folder when the folder named
+// is not there. Empty when there is no home folder either.
+std::string userDirectory(const std::string& name, const Environment& environment = ::getenv);
 
 // Makes the folder and any missing parents, new ones readable by the user alone as the XDG rules
 // ask. Returns 0, or the errno of the step that failed.
