@@ -158,6 +158,25 @@ TEST_F(LibraryTool, ABareNameMakesTheLibraryAmongTheUsersOwnAndSaysWhere)
     EXPECT_FALSE(fs::exists(categories + "/07-Holiday"));
 }
 
+TEST_F(LibraryTool, SkipsADamagedPhotoAndNamesIt)
+{
+    // Cut off midway, as a copy that stopped: it would decode with its lower part grey.
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        auto cut = makeJpeg({.width = 640, .height = 480, .progressive = progressive});
+        cut.resize(cut.size() / 2);
+        writeFile(photos + "/a-cut-off.jpg", cut);
+        writeFile(photos + "/b-whole.jpg", makeJpeg({.width = 640, .height = 480}));
+        const std::string library = categories + (progressive ? "/08-Progressive" : "/07-Baseline");
+        const ToolRun run = runTool({"make", photos, library, "--description", "new"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("warning: skipping \"" + photos + "/a-cut-off.jpg\": damaged or cut short"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
+    }
+}
+
 TEST_F(LibraryTool, ScenesComeOutTheSameForTheSameSeedWithBothCards)
 {
     const std::string objects = root.path() + "/objects";
