@@ -167,13 +167,16 @@ void LibraryMakingJob::start()
 
 void LibraryMakingJob::poll()
 {
+    // finished first: once it is seen set, the counts read after it are the last ones stored. Read
+    // the other way round, a making that ends between the two reads is shown one photo short.
+    const bool ended = shared_->finished.load(std::memory_order_acquire);
     const int total = shared_->total;
     const int done = shared_->done;
     if (total >= 0 && done != shownDone_) {
         shownDone_ = done;
         emit progressed(done, total);
     }
-    if (shared_->finished.load(std::memory_order_acquire)) {
+    if (ended) {
         poller_.stop();
         const QString message = shared_->message;
         emit finished(message, shared_->made);
