@@ -77,6 +77,8 @@ NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     make_ = buttons->addButton(QStringLiteral("Make library"), QDialogButtonBox::AcceptRole);
     cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    make_->setObjectName(QStringLiteral("MakeButton"));
+    cancel_->setObjectName(QStringLiteral("CancelButton"));
     make_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);

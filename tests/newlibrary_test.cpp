@@ -337,17 +337,22 @@ TEST_F(NewLibrary, AnEarlierStepsMessageGoesWhenTheUserGoesOn)
 TEST_F(NewLibrary, ALongMessageTakesTheLinesItNeedsBelowTheFields)
 {
     NewLibraryDialog& dialog = openDialog();
+    // Top to bottom: none may lie over the next.
+    const QWidget* column[] = {dialog.photosEdit(), dialog.nameEdit(), dialog.descriptionEdit(), dialog.cropButton(),
+                               dialog.letterboxButton(), dialog.messageLabel(), dialog.makeButton()};
     for (const int width : {460, 320}) {
         SCOPED_TRACE(width);
         dialog.resize(width, dialog.height());
         QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
         dialog.addToMessage(QString(QStringLiteral("A sentence that takes a line or two of the message. ")).repeated(6));
         QApplication::processEvents();
+        for (std::size_t i = 1; i < std::size(column); ++i) {
+            const QRect above(column[i - 1]->mapTo(&dialog, QPoint(0, 0)), column[i - 1]->size());
+            EXPECT_GT(column[i]->mapTo(&dialog, QPoint(0, 0)).y(), above.bottom())
+                << column[i]->objectName().toStdString() << " lies over " << column[i - 1]->objectName().toStdString();
+        }
         QLabel* message = dialog.messageLabel();
-        const QRect fields(dialog.letterboxButton()->mapTo(&dialog, QPoint(0, 0)), dialog.letterboxButton()->size());
-        EXPECT_GE(message->y(), fields.bottom()) << "the message lies over the fields";
         EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is cut off";
-        EXPECT_LE(message->geometry().bottom(), dialog.makeButton()->mapTo(&dialog, QPoint(0, 0)).y());
     }
 }
 
