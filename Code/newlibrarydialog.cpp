@@ -69,9 +69,15 @@ NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("MessageLabel"));
     message_->setWordWrap(true);
-    message_->hide();
+    // Room for the usual messages and the progress from the start, so the dialog keeps its size,
+    // and the place it opened in clear of the picture box, while it makes a library.
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message_->setMinimumHeight(4 * message_->fontMetrics().lineSpacing());
     progress_ = new QProgressBar(this);
     progress_->setFormat(QStringLiteral("%v of %m photos"));
+    QSizePolicy keepPlace = progress_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepPlace);
     progress_->hide();
 
     auto* buttons = new QDialogButtonBox(this);
@@ -216,7 +222,6 @@ void NewLibraryDialog::forgetOutcome()
 void NewLibraryDialog::setMessage(const QString& message)
 {
     message_->setText(message);
-    message_->setVisible(!message.isEmpty());
     fitMessage();
     // The lines an earlier message took are given back.
     if (message.isEmpty() && isVisible())

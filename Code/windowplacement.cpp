@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <utility>
 
 #include <QScreen>
 #include <QWidget>
@@ -42,16 +42,16 @@ QPoint placeBeside(QSize frame, const QRect& window, const QRect& keepClear, con
         {window.left(), screen.bottom() + 1 - h},   // its bottom edge
         {window.left(), screen.top()},              // its top edge
     }};
-    QPoint best;
-    std::tuple<long long, long long> bestCover{-1, -1};
+    // What a place covers: of keepClear first, then of the window.
+    const auto cover = [&](QPoint corner) {
+        const QRect placed(corner, frame);
+        return std::pair(overlap(placed, keepClear), overlap(placed, window));
+    };
+    QPoint best = onScreen(corners.front(), frame, screen);
     for (const QPoint& wanted : corners) {
         const QPoint corner = onScreen(wanted, frame, screen);
-        const QRect placed(corner, frame);
-        const std::tuple<long long, long long> cover{overlap(placed, keepClear), overlap(placed, window)};
-        if (std::get<0>(bestCover) < 0 || cover < bestCover) {
+        if (cover(corner) < cover(best))
             best = corner;
-            bestCover = cover;
-        }
     }
     return best;
 }

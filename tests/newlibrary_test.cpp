@@ -310,11 +310,9 @@ TEST_F(NewLibrary, AnEarlierStepsMessageGoesWhenTheUserGoesOn)
     QLabel* message = dialog.messageLabel();
     QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("Give the folder"))) << message->text().toStdString();
-    EXPECT_TRUE(message->isVisibleTo(&dialog));
     dialog.photosEdit()->setText(QString::fromStdString(photos));
     dialog.nameEdit()->setText(QStringLiteral("07-Fields"));
     EXPECT_EQ(message->text(), QString());
-    EXPECT_FALSE(message->isVisibleTo(&dialog));
 
     QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
     ASSERT_TRUE(finish(dialog));
