@@ -212,7 +212,7 @@ void NewLibraryDialog::addToMessage(const QString& sentence)
 
 void NewLibraryDialog::forgetOutcome()
 {
-    if (job_)
+    if (job_ || (message_->text().isEmpty() && progress_->isHidden()))
         return;
     progress_->hide();
     setMessage({});
@@ -237,7 +237,7 @@ void NewLibraryDialog::resizeEvent(QResizeEvent* event)
 bool NewLibraryDialog::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
-    // Something shown or hidden, such as the progress bar, changes the height needed too.
+    // Whatever else changes the layout (a font, a style) changes the height needed too.
     if (event->type() == QEvent::LayoutRequest)
         fitMessage();
     return handled;

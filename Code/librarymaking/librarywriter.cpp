@@ -127,9 +127,6 @@ void LibraryWriter::commit(const std::string& description)
         fs::remove_all(old, error);
 }
 
-} // namespace glancework::librarymaking
-
-namespace glancework::librarymaking {
 namespace {
 
 // A name the writer gives its staging: the library's name and the making process's id.
