@@ -6,6 +6,7 @@
 
 #include "applicationsetup.h"
 #include "journal/journalexport.h"
+#include "librarymaking/librarywriter.h"
 #include "userlibraries/shippedlibraries.h"
 #include "base/paths.h"
 #include "base/userdatafolder.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     } else {
         for (const std::string& problem : linkShippedLibraries(userFolder, shipped))
             std::cerr << "glancework: " << problem << "\n";
+        librarymaking::removeAbandonedStaging(userFolder + "/Categories");
         if (changeWorkingFolder(userFolder) != 0)
             std::cerr << "glancework: cannot work in \"" << userFolder << "\"; working in the current folder\n";
     }

@@ -1,10 +1,14 @@
 #include "librarymakingjob.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
+
+#include <QStringList>
 
 #include "bytetext.h"
 
@@ -51,28 +55,55 @@ QString plainMessage(const MakingError& error, const LibraryMaker::Request& requ
     return message + QLatin1Char('.');
 }
 
+// The damaged photos by name, a few of them, so the user can find them; empty when none was.
+QString damagedSentence(const std::vector<LibraryMaker::Skipped>& skipped)
+{
+    constexpr qsizetype kNamed = 3;
+    QStringList names;
+    for (const LibraryMaker::Skipped& photo : skipped) {
+        if (photo.damaged)
+            names.append(QStringLiteral("\"%1\"").arg(baseName(photo.path)));
+    }
+    if (names.isEmpty())
+        return {};
+    if (names.size() == 1)
+        return QStringLiteral(" %1 is damaged or cut short and was skipped.").arg(names.front());
+    const qsizetype count = names.size();
+    QString listed;
+    if (count > kNamed + 1) {
+        listed = names.mid(0, kNamed).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(count - kNamed);
+    } else {
+        listed = names.mid(0, count - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.back();
+    }
+    return QStringLiteral(" %1 photos are damaged or cut short and were skipped: %2.").arg(count).arg(listed);
+}
+
 QString madeMessage(const LibraryMaker& maker, const std::string& library)
 {
     QString message = QStringLiteral("Made \"%1\" with %2 pictures in %3.")
                           .arg(baseName(library))
                           .arg(maker.writer().count())
                           .arg(fromBytes(library.substr(0, library.rfind('/'))));
-    if (const auto skipped = maker.skipped().size(); skipped > 0)
-        message += skipped == 1 ? QStringLiteral(" 1 file was not a picture and was skipped.")
-                                : QStringLiteral(" %1 files were not pictures and were skipped.").arg(skipped);
-    return message;
+    const auto& skipped = maker.skipped();
+    if (const auto others = std::count_if(skipped.begin(), skipped.end(), [](const auto& file) { return !file.damaged; });
+        others > 0)
+        message += others == 1 ? QStringLiteral(" 1 file was not a picture and was skipped.")
+                               : QStringLiteral(" %1 files were not pictures and were skipped.").arg(others);
+    return message + damagedSentence(skipped);
 }
 
 void makeLibrary(const LibraryMaker::Request& request, const std::string& description, LibraryMakingJob::Shared& shared)
 {
     QString message;
     bool made = false;
+    std::vector<LibraryMaker::Skipped> skipped;
     // The maker leaves its scope before the outcome is told, so nothing half-made is left then.
     try {
         LibraryMaker maker(request);
         shared.total = static_cast<int>(maker.photoCount());
         while (!shared.cancelled && maker.makeNext())
             shared.done = static_cast<int>(maker.photosDone());
+        skipped = maker.skipped();
         if (shared.cancelled) {
             message = QStringLiteral("Cancelled: nothing was made.");
         } else {
@@ -81,7 +112,8 @@ void makeLibrary(const LibraryMaker::Request& request, const std::string& descri
             message = madeMessage(maker, request.library);
         }
     } catch (const MakingError& error) {
-        message = plainMessage(error, request);
+        // Damaged photos may be why there are none to make a library of.
+        message = plainMessage(error, request) + damagedSentence(skipped);
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("Out of memory: nothing was made.");
     } catch (const std::exception& error) {
@@ -135,13 +167,16 @@ void LibraryMakingJob::start()
 
 void LibraryMakingJob::poll()
 {
+    // finished first: once it is seen set, the counts read after it are the last ones stored. Read
+    // the other way round, a making that ends between the two reads is shown one photo short.
+    const bool ended = shared_->finished.load(std::memory_order_acquire);
     const int total = shared_->total;
     const int done = shared_->done;
     if (total >= 0 && done != shownDone_) {
         shownDone_ = done;
         emit progressed(done, total);
     }
-    if (shared_->finished.load(std::memory_order_acquire)) {
+    if (ended) {
         poller_.stop();
         const QString message = shared_->message;
         emit finished(message, shared_->made);

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class LibraryMakingJob;
 
 class NewLibraryDialog : public QDialog {
@@ -23,10 +24,15 @@ public:
     // A folder of photos dropped onto the window, as the bytes of its path; the name is
     // suggested from it while none is given.
     void setPhotos(const std::string& folder);
+    // Before it is first shown: beside the main window, covering none of keepClear.
+    void placeBeside(const QWidget* mainWindow, const QWidget* keepClear);
 
     QLineEdit* photosEdit() const { return photos_; }
     QLineEdit* nameEdit() const { return name_; }
     QPlainTextEdit* descriptionEdit() const { return description_; }
+    QRadioButton* cropButton() const { return crop_; }
+    QRadioButton* letterboxButton() const { return letterbox_; }
+    QPushButton* chooseButton() const { return choose_; }
     QPushButton* makeButton() const { return make_; }
     QPushButton* cancelButton() const { return cancel_; }
     QProgressBar* progressBar() const { return progress_; }
@@ -41,11 +47,19 @@ signals:
 public slots:
     void reject() override;
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void choosePhotos();
     void startMaking();
     void finishMaking(const QString& message, bool made);
     void setEditable(bool editable);
+    // What the last step or library said is over once the user changes what to make.
+    void forgetOutcome();
+    void setMessage(const QString& message);
+    void fitMessage();
     std::string photosFolder() const;
 
     std::string librariesFolder_;
@@ -55,6 +69,8 @@ private:
     QPushButton* choose_;
     QLineEdit* name_;
     QPlainTextEdit* description_;
+    QRadioButton* crop_;
+    QRadioButton* letterbox_;
     QLabel* message_;
     QProgressBar* progress_;
     QPushButton* make_;

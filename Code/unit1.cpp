@@ -380,6 +380,7 @@ void TGlancework::openNewLibraryDialog()
     if (!newLibraryDialog_) {
         newLibraryDialog_ = new NewLibraryDialog(glancework::userLibrariesFolder(), this);
         newLibraryDialog_->setAttribute(Qt::WA_DeleteOnClose);
+        newLibraryDialog_->placeBeside(this, MainImage);
         // Started as glancework, the list shows the user's libraries: the new one appears. Started
         // as Blinkframe in another folder, the list keeps to that folder's libraries, so say where
         // the new one can be seen rather than leave the user looking for it.

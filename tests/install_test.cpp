@@ -102,9 +102,13 @@ TEST_F(Installed, ListsTheShippedLibrariesAndTheUsersOwnMadeWithTheInstalledTool
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     EXPECT_TRUE(fs::exists(libraries + "/07-Meadow/1.jpg"));
 
+    // A making killed midway left its staging behind; the program clears it as it starts.
+    const std::string killed = libraries + "/.08-Killed.new-" + std::to_string(endedProcessId());
+    fs::create_directories(killed);
     Program again(prefix + "/bin/glancework", scratch.path(), screen.name(), environment);
     const unsigned long window = x.waitForWindow("Glancework", 20s);
     ASSERT_NE(window, 0u);
+    EXPECT_FALSE(fs::exists(killed));
     const Point origin = x.clientOrigin(window);
     ASSERT_TRUE(x.waitForColour(at(origin, kPictureBox), cover, 10s));
     EXPECT_TRUE(coloursNear(chooseAndFlash(origin, 6, cover), kGreen, 24)) << "07-Meadow is not the seventh entry";

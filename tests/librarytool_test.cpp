@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
@@ -16,6 +17,7 @@
 
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
+#include "librarymaking/librarywriter.h"
 #include "jpeg/picture.h"
 #include "training/picturelibrary.h"
 
@@ -156,6 +158,25 @@ TEST_F(LibraryTool, ABareNameMakesTheLibraryAmongTheUsersOwnAndSaysWhere)
     EXPECT_FALSE(fs::exists(categories + "/07-Holiday"));
 }
 
+TEST_F(LibraryTool, SkipsADamagedPhotoAndNamesIt)
+{
+    // Cut off midway, as a copy that stopped: it would decode with its lower part grey.
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        auto cut = makeJpeg({.width = 640, .height = 480, .progressive = progressive});
+        cut.resize(cut.size() / 2);
+        writeFile(photos + "/a-cut-off.jpg", cut);
+        writeFile(photos + "/b-whole.jpg", makeJpeg({.width = 640, .height = 480}));
+        const std::string library = categories + (progressive ? "/08-Progressive" : "/07-Baseline");
+        const ToolRun run = runTool({"make", photos, library, "--description", "new"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("warning: skipping \"" + photos + "/a-cut-off.jpg\": damaged or cut short"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
+    }
+}
+
 TEST_F(LibraryTool, ScenesComeOutTheSameForTheSameSeedWithBothCards)
 {
     const std::string objects = root.path() + "/objects";
@@ -235,6 +256,84 @@ TEST_F(LibraryTool, OverwriteReplacesAnExistingLibrary)
     EXPECT_EQ(readFirstLine(library + "/Category.ini"), "1");
     EXPECT_FALSE(fs::exists(library + "/12.jpg"));
     EXPECT_EQ(readDescription(library + "-info.txt"), "new\n");
+    EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
+}
+
+struct StagingCase {
+    const char* name; // "DEAD" and "LIVE" stand for the id of an ended process and of this one
+    enum Kind { Folder, File, Link } kind;
+    const char* after; // the name it has after the sweep; "" when it is gone
+};
+
+TEST_F(LibraryTool, StagingOfMakingsThatNeverEndedGoesAndARunningMakingsStays)
+{
+    const StagingCase cases[] = {
+        {".07-Killed.new-DEAD", StagingCase::Folder, ""},
+        {".07-Killed-info.txt.new-DEAD", StagingCase::File, ""},
+        {".07-Running.new-LIVE", StagingCase::Folder, ".07-Running.new-LIVE"},
+        {".07-Running-info.txt.new-LIVE", StagingCase::File, ".07-Running-info.txt.new-LIVE"},
+        {".07-Running.new-LIVE.old", StagingCase::Folder, ".07-Running.new-LIVE.old"},
+        // Killed while replacing a library: the old one was moved aside and nothing took its place.
+        {".08-Replaced.new-DEAD.old", StagingCase::Folder, "08-Replaced"},
+        // Killed after the new one took its place: the old one goes.
+        {".09-Done.new-DEAD.old", StagingCase::Folder, ""},
+        // Killed after the library was put in place, before its description: that follows it.
+        {".10-Placed-info.txt.new-DEAD", StagingCase::File, "10-Placed-info.txt"},
+        // Not the writer's: left alone.
+        {".07-Killed.new-0DEAD", StagingCase::Folder, ".07-Killed.new-0DEAD"},
+        {".07-Killed.new-DEADx", StagingCase::Folder, ".07-Killed.new-DEADx"},
+        {".new-DEAD", StagingCase::Folder, ".new-DEAD"},
+        {".11-Link.new-DEAD", StagingCase::Link, ".11-Link.new-DEAD"},
+        {".11-Note.new-DEAD", StagingCase::File, ".11-Note.new-DEAD"},
+        {".cache", StagingCase::Folder, ".cache"},
+    };
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string live = std::to_string(::getpid());
+    const auto named = [&](std::string name) {
+        for (const auto& [word, id] : {std::pair{std::string("DEAD"), dead}, std::pair{std::string("LIVE"), live}})
+            if (const auto at = name.find(word); at != std::string::npos)
+                name.replace(at, word.size(), id);
+        return name;
+    };
+    fs::create_directories(categories + "/09-Done");
+    fs::create_directories(categories + "/10-Placed");
+    fs::create_directories(categories + "/.10-Placed.new-" + live); // another making's, of the same name
+    std::vector<std::string> expected = {"09-Done", "10-Placed", ".10-Placed.new-" + live};
+    for (const StagingCase& c : cases) {
+        const std::string path = categories + "/" + named(c.name);
+        if (c.kind == StagingCase::Folder) {
+            fs::create_directories(path);
+            writeFile(path + "/1.jpg", makeJpeg({}));
+        } else if (c.kind == StagingCase::File) {
+            writeFile(path, std::string("Scenes.\n"));
+        } else {
+            fs::create_directory_symlink(photos, path);
+        }
+        if (*c.after)
+            expected.push_back(named(c.after));
+    }
+
+    librarymaking::removeAbandonedStaging(categories);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(categories))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(fs::exists(categories + "/08-Replaced/1.jpg"));
+    EXPECT_EQ(readDescription(categories + "/10-Placed-info.txt"), "Scenes.\n");
+    EXPECT_TRUE(fs::exists(photos)) << "a link was followed";
+}
+
+TEST_F(LibraryTool, ClearsWhatAKilledMakingLeftBeforeMaking)
+{
+    const std::string killed = categories + "/.07-Holiday.new-" + std::to_string(endedProcessId());
+    fs::create_directories(killed);
+    writeFile(killed + "/1.jpg", makeJpeg({}));
+    writeFile(categories + "/.07-Holiday-info.txt.new-" + killed.substr(killed.rfind('-') + 1), std::string("half\n"));
+    writeFile(photos + "/only.jpg", makeJpeg({.width = 800, .height = 600}));
+    const ToolRun run = runTool({"make", photos, categories + "/08-Trip", "--description", "new"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(hiddenLeftovers(), std::vector<std::string>{});
 }
 

@@ -12,19 +12,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "librarylist.h"
 #include "newlibrarydialog.h"
 #include "picturelayer.h"
+#include "training/picturelibrary.h"
+#include "windowplacement.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -231,6 +239,204 @@ TEST_F(NewLibrary, RefusesInPlainWordsAndLeavesTheLibrariesAsTheyWere)
             << dialog.messageLabel()->text().toStdString();
         EXPECT_EQ(librariesFolder(), before);
     }
+}
+
+struct PlacementCase {
+    const char* name;
+    QRect screen;
+    QRect window; // the main window's frame
+    int expectedLeft; // -1: anywhere that leaves the picture box clear
+};
+
+TEST(WindowPlacement, BesideTheWindowWhereThereIsRoomElseClearOfThePictureBox)
+{
+    const QSize dialog(476, 290);
+    const PlacementCase cases[] = {
+        {"room on the right", QRect(0, 0, 1920, 1080), QRect(597, 200, 728, 644), 597 + 728 + 8},
+        {"room on the left only", QRect(0, 0, 1920, 1080), QRect(1150, 200, 728, 644), 1150 - 8 - 476},
+        {"a second screen to the right", QRect(1920, 0, 1920, 1080), QRect(2517, 200, 728, 644), 2517 + 728 + 8},
+        {"no room beside: 1280 x 1024", QRect(0, 0, 1280, 1024), QRect(277, 205, 728, 644), -1},
+        {"no room beside: 1366 x 768", QRect(0, 0, 1366, 768), QRect(319, 62, 728, 644), -1},
+        {"no room beside: a panel on the left", QRect(60, 0, 1220, 1024), QRect(300, 40, 728, 644), -1},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The picture box, 42,82 into the window's client area below a title bar of 26.
+        const QRect box(c.window.topLeft() + QPoint(1 + 42, 26 + 82), QSize(480, 360));
+        const QRect placed(placeBeside(dialog, c.window, box, c.screen), dialog);
+        EXPECT_TRUE(c.screen.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_FALSE(placed.intersects(box)) << placed.x() << "," << placed.y();
+        if (c.expectedLeft >= 0) {
+            EXPECT_EQ(placed.left(), c.expectedLeft);
+            EXPECT_EQ(placed.top(), c.window.top());
+        }
+    }
+}
+
+TEST(WindowPlacement, WithNoPlaceClearOfTheBoxItCoversTheLeastOfIt)
+{
+    const QRect screen(0, 0, 800, 600);
+    const QRect window(0, 0, 800, 600);
+    const QRect box(40, 100, 480, 360);
+    const QRect placed(placeBeside(QSize(476, 290), window, box, screen), QSize(476, 290));
+    EXPECT_TRUE(screen.contains(placed));
+    // Against the right edge, the least it can cover of the box.
+    EXPECT_EQ(placed.left(), 800 - 476);
+}
+
+TEST_F(NewLibrary, OpensBesideTheWindowNeverOverThePictureBox)
+{
+    // The offscreen screen is small: the window is moved so that one side has room.
+    const QRect screen = window->screen()->availableGeometry();
+    for (const bool roomOnTheRight : {true, false}) {
+        SCOPED_TRACE(roomOnTheRight ? "room on the right" : "room on the left");
+        window->move(roomOnTheRight ? screen.left() - 500 : screen.right() - 226, screen.top());
+        window->show();
+        NewLibraryDialog& dialog = openDialog();
+        const QRect frame = window->frameGeometry();
+        const QRect box(window->MainImage->mapToGlobal(QPoint(0, 0)), window->MainImage->size());
+        EXPECT_FALSE(dialog.frameGeometry().intersects(box));
+        EXPECT_FALSE(dialog.frameGeometry().intersects(frame));
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+        dialog.close();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->newLibraryDialog() == nullptr; }));
+    }
+}
+
+TEST_F(NewLibrary, AnEarlierStepsMessageGoesWhenTheUserGoesOn)
+{
+    addPhotos(2, 64, 48);
+    NewLibraryDialog& dialog = openDialog();
+    QLabel* message = dialog.messageLabel();
+    QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Give the folder"))) << message->text().toStdString();
+    dialog.photosEdit()->setText(QString::fromStdString(photos));
+    dialog.nameEdit()->setText(QStringLiteral("07-Fields"));
+    EXPECT_EQ(message->text(), QString());
+
+    QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
+    ASSERT_TRUE(finish(dialog));
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Made \"07-Fields\""))) << message->text().toStdString();
+    EXPECT_EQ(dialog.progressBar()->value(), 2);
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Close"));
+
+    // The next library: what was said of the last one goes with the first change.
+    dialog.nameEdit()->setText(QStringLiteral("08-More"));
+    EXPECT_EQ(message->text(), QString());
+    EXPECT_FALSE(dialog.progressBar()->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
+    EXPECT_EQ(message->text(), QStringLiteral("Making the library…"));
+    EXPECT_NE(dialog.progressBar()->value(), dialog.progressBar()->maximum()) << "the last library's full bar";
+    ASSERT_TRUE(finish(dialog));
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Made \"08-More\""))) << message->text().toStdString();
+}
+
+TEST_F(NewLibrary, ALongMessageTakesTheLinesItNeedsBelowTheFields)
+{
+    NewLibraryDialog& dialog = openDialog();
+    // Top to bottom: none may lie over the next.
+    const QWidget* column[] = {dialog.photosEdit(), dialog.nameEdit(), dialog.descriptionEdit(), dialog.cropButton(),
+                               dialog.letterboxButton(), dialog.messageLabel(), dialog.makeButton()};
+    for (const int width : {460, 320}) {
+        SCOPED_TRACE(width);
+        dialog.resize(width, dialog.height());
+        QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
+        dialog.addToMessage(QString(QStringLiteral("A sentence that takes a line or two of the message. ")).repeated(6));
+        QApplication::processEvents();
+        for (std::size_t i = 1; i < std::size(column); ++i) {
+            const QRect above(column[i - 1]->mapTo(&dialog, QPoint(0, 0)), column[i - 1]->size());
+            EXPECT_GT(column[i]->mapTo(&dialog, QPoint(0, 0)).y(), above.bottom())
+                << column[i]->objectName().toStdString() << " lies over " << column[i - 1]->objectName().toStdString();
+        }
+        QLabel* message = dialog.messageLabel();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is cut off";
+    }
+}
+
+struct FitCase {
+    bool letterbox;
+    std::uint32_t topMiddle; // the colour of the library picture's top middle
+};
+
+TEST_F(NewLibrary, MakesThePicturesToFillTheFrameOrShowTheWholePhoto)
+{
+    // A wide green photo: filling the frame cuts off its ends; shown whole, dark bars lie above and below.
+    writeFile(photos + "/wide.jpg", makeJpeg({.width = 800, .height = 200, .solid = kGreen}));
+    const FitCase cases[] = {{false, kGreen}, {true, 0x181818}};
+    NewLibraryDialog& dialog = openDialog();
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.letterbox ? "letterbox" : "crop");
+        (c.letterbox ? dialog.letterboxButton() : dialog.cropButton())->click();
+        const std::string name = c.letterbox ? "07-Whole" : "07-Filled";
+        make(dialog, photos, name);
+        ASSERT_TRUE(finish(dialog));
+        const Picture picture = loadJpegFile(userFolder + "/Categories/" + name + "/1.jpg", {});
+        ASSERT_EQ(picture.width, 640);
+        const std::uint32_t top = picture.pixels[320] & 0xFFFFFF;
+        for (const int shift : {16, 8, 0})
+            EXPECT_NEAR((top >> shift) & 0xFF, (c.topMiddle >> shift) & 0xFF, 12) << std::hex << top;
+    }
+}
+
+TEST_F(NewLibrary, ADamagedPhotoIsSkippedAndNamed)
+{
+    addPhotos(2, 320, 240);
+    auto cut = makeJpeg({.width = 320, .height = 240});
+    cut.resize(cut.size() / 2);
+    writeFile(photos + "/cut-off.jpg", cut);
+    NewLibraryDialog& dialog = openDialog();
+    make(dialog, photos, "07-Fields");
+    ASSERT_TRUE(finish(dialog));
+    const QString message = dialog.messageLabel()->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Made \"07-Fields\" with 2 pictures"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" \"cut-off.jpg\" is damaged or cut short and was skipped.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("not a picture"))) << message.toStdString();
+    EXPECT_EQ(readFirstLine(userFolder + "/Categories/07-Fields/Category.ini"), "2");
+
+    // Only damaged photos: the refusal says why.
+    const std::string damagedOnly = root.path() + "/damaged";
+    fs::create_directories(damagedOnly);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        writeFile(damagedOnly + "/" + name, cut);
+    make(dialog, damagedOnly, "08-Damaged");
+    ASSERT_TRUE(finish(dialog));
+    EXPECT_TRUE(dialog.messageLabel()->text().endsWith(
+        QStringLiteral(" 5 photos are damaged or cut short and were skipped: \"a.jpg\", \"b.jpg\", \"c.jpg\" and 2 more.")))
+        << dialog.messageLabel()->text().toStdString();
+    EXPECT_FALSE(fs::exists(userFolder + "/Categories/08-Damaged"));
+}
+
+TEST_F(NewLibrary, TheFolderChooserStartsInTheUsersPictures)
+{
+    const std::string home = root.path() + "/home";
+    fs::create_directories(home + "/Bilder");
+    fs::create_directories(root.path() + "/config");
+    writeFile(root.path() + "/config/user-dirs.dirs", std::string("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
+    const std::string oldHome = ::getenv("HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root.path() + "/config").c_str(), 1);
+    NewLibraryDialog& dialog = openDialog();
+    QString started;
+    QTimer lookOut;
+    // The chooser runs its own event loop: it is found and closed from there.
+    QObject::connect(&lookOut, &QTimer::timeout, [&started] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* chooser = qobject_cast<QFileDialog*>(widget);
+            if (chooser && chooser->isVisible()) {
+                started = chooser->directory().absolutePath();
+                chooser->reject();
+            }
+        }
+    });
+    lookOut.start(0);
+    QTest::mouseClick(dialog.chooseButton(), Qt::LeftButton);
+    lookOut.stop();
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(started.toStdString(), home + "/Bilder");
+    EXPECT_EQ(dialog.photosEdit()->text(), QString()) << "a closed chooser fills in nothing";
 }
 
 } // namespace

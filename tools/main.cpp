@@ -44,7 +44,8 @@ make: one library picture from every photo directly in the folder PHOTOS (not
   JPEG files are read with libjpeg, all other formats with Qt (PNG, BMP,
   GIF, WebP, TIFF and more, as installed). A photo is turned upright as its
   EXIF orientation says.
-  Files that are no picture are skipped with a warning.
+  Files that are no picture, and photos damaged or cut short so that only
+  part of them can be read, are skipped with a warning.
   Every picture is 640 x 480, a good JPEG (quality 85):
   --fit crop                scale the photo to fill the whole frame and cut off
                             what sticks out, evenly on both sides (the default)
@@ -79,7 +80,8 @@ Both:
 
 The tool writes the new library beside the old one and swaps it in at the end,
 so a failure (a missing folder, no pictures, no room on the disk) leaves
-everything as it was. It exits with 0 when the library is made, 1 when it could
+everything as it was. What a making that was killed midway left there (hidden
+.LIBRARY.new-PID entries whose process is gone) is removed first. It exits with 0 when the library is made, 1 when it could
 not be made and 2 when the command line is wrong.
 
 Example:

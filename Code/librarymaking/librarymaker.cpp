@@ -62,6 +62,8 @@ bool LibraryMaker::makeNext()
     const std::string& path = photos_[next_++];
     try {
         writer_.add(fitToFrame(readPicture(path, QSize(kFrameWidth, kFrameHeight)), fit_));
+    } catch (const DamagedPicture& error) {
+        skipped_.push_back({path, error.what(), true});
     } catch (const NotAPicture& error) {
         skipped_.push_back({path, error.what()});
     }

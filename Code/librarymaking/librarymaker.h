@@ -34,6 +34,7 @@ public:
     struct Skipped {
         std::string path;
         std::string reason;
+        bool damaged = false; // a picture, but only part of it could be read
     };
 
     // Lists the photos and checks the destination. Throws MakingError: NoFolder, LibraryExists, or
@@ -43,7 +44,7 @@ public:
     std::size_t photoCount() const { return photos_.size(); }
     std::size_t photosDone() const { return next_; }
     // Makes the library picture of the next photo; false when none is left. A file that is no
-    // picture is skipped and recorded.
+    // picture, or a damaged one, is skipped and recorded.
     bool makeNext();
     const std::vector<Skipped>& skipped() const { return skipped_; }
     LibraryWriter& writer() { return writer_; }

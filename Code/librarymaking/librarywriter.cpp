@@ -1,8 +1,10 @@
 #include "librarymaking/librarywriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -48,6 +50,8 @@ LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
         throw MakingError("the library name \"" + name + "\" starts with a dot: the program does not list hidden files");
     if (!isFolder(parent))
         throw MakingError("no folder \"" + parent + "\" to make the library in");
+    // What makings killed midway left here goes first: an old library among it goes back in place.
+    removeAbandonedStaging(parent);
 
     const std::string prefix = parent == "/" ? "/" : parent + "/";
     folder_ = prefix + name;
@@ -119,6 +123,82 @@ void LibraryWriter::commit(const std::string& description)
         throw fileSystemError("write the description file \"" + descriptionFile_ + "\"", error);
     if (replacing)
         fs::remove_all(old, error);
+}
+
+namespace {
+
+// A name the writer gives its staging: the library's name and the making process's id.
+struct StagingName {
+    std::string library;
+    long process = 0;
+    bool old = false; // .NAME.new-PID.old
+};
+
+std::optional<StagingName> stagingName(std::string name)
+{
+    static const std::string kNew = ".new-", kOld = ".old";
+    StagingName staging;
+    if (name.size() > kOld.size() && name.compare(name.size() - kOld.size(), kOld.size(), kOld) == 0) {
+        staging.old = true;
+        name.resize(name.size() - kOld.size());
+    }
+    const auto mark = name.rfind(kNew);
+    if (name.front() != '.' || mark == std::string::npos || mark < 2)
+        return std::nullopt;
+    const std::string digits = name.substr(mark + kNew.size());
+    if (digits.empty() || digits.size() > 10 || digits.front() == '0'
+        || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    staging.library = name.substr(1, mark - 1);
+    staging.process = std::stol(digits);
+    return staging;
+}
+
+} // namespace
+
+std::vector<std::string> removeAbandonedStaging(const std::string& librariesFolder)
+{
+    std::error_code error;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(librariesFolder, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().native());
+    const auto listed = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+
+    std::vector<std::string> cleared;
+    for (const std::string& name : names) {
+        const auto staging = stagingName(name);
+        if (!staging || processRunning(staging->process))
+            continue;
+        const std::string path = librariesFolder + "/" + name;
+        const fs::file_type type = fs::symlink_status(path, error).type();
+        const std::string library = librariesFolder + "/" + staging->library;
+        const std::size_t suffix = std::string_view(kDescriptionSuffix).size();
+        const bool descriptionName = staging->library.size() > suffix && staging->library.ends_with(kDescriptionSuffix);
+        if (type == fs::file_type::directory && staging->old) {
+            // Killed between moving the old library aside and putting the new one in its place.
+            if (!pathExists(library))
+                fs::rename(path, library, error);
+            else
+                fs::remove_all(path, error);
+        } else if (type == fs::file_type::directory) {
+            fs::remove_all(path, error);
+        } else if (type == fs::file_type::regular && descriptionName && !staging->old) {
+            // Killed between putting the library in place and its description: it is kept.
+            const std::string folder = staging->library.substr(0, staging->library.size() - suffix);
+            const std::string folderStaging = "." + folder + ".new-" + std::to_string(staging->process);
+            if (isFolder(librariesFolder + "/" + folder) && !pathExists(library) && !listed(folderStaging))
+                fs::rename(path, library, error);
+            else
+                fs::remove(path, error);
+        } else {
+            continue;
+        }
+        if (!error)
+            cleared.push_back(path);
+    }
+    return cleared;
 }
 
 } // namespace glancework::librarymaking

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -13,7 +14,10 @@ namespace glancework::librarymaking {
 inline constexpr char kDescriptionSuffix[] = "-info.txt";
 
 // The pictures go into a hidden staging folder beside the library and take its place only in
-// commit(), so a failure part way leaves neither a half library nor a damaged old one.
+// commit(), so a failure part way leaves neither a half library nor a damaged old one. The
+// staging names carry the making process's id: .NAME.new-PID for the folder,
+// .NAME-info.txt.new-PID for the description file and .NAME.new-PID.old for an old library
+// while it is being replaced.
 class LibraryWriter {
 public:
     // Checks the destination and makes the staging folder. Throws MakingError when the folder to
@@ -45,5 +49,11 @@ private:
     int count_ = 0;
     bool committed_ = false;
 };
+
+// Clears the folder of what makings that never ended left there (killed, crashed, the power cut):
+// the staging of every process that no longer runs. A running making's staging stays. An old
+// library caught moved aside goes back in place when nothing took its place. Returns the paths
+// removed or put back.
+std::vector<std::string> removeAbandonedStaging(const std::string& librariesFolder);
 
 } // namespace glancework::librarymaking

@@ -19,6 +19,8 @@
 namespace glancework::librarymaking {
 namespace {
 
+constexpr char kDamaged[] = "damaged or cut short: only part of it can be read";
+
 // What transparent parts of a photo and the letterbox bars become.
 constexpr QRgb kBarColour = qRgb(24, 24, 24);
 
@@ -51,6 +53,8 @@ QImage readJpeg(const std::string& path, QSize atLeast)
     }
     if (picture.isEmpty())
         throw NotAPicture("an empty file");
+    if (picture.damaged)
+        throw DamagedPicture(kDamaged);
     return toImage(picture);
 }
 
@@ -60,6 +64,8 @@ QImage readWithQt(const std::string& path)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     QImage image = reader.read();
+    if (image.isNull() && reader.error() == QImageReader::InvalidDataError)
+        throw DamagedPicture(kDamaged);
     if (image.isNull())
         throw NotAPicture("not a picture (" + reader.errorString().toStdString() + ")");
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

@@ -39,9 +39,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown for a picture whose data is damaged or cut short, so that only part of it could be
+// decoded: a library picture would show the rest as grey. Skipped as well, and named apart.
+class DamagedPicture : public NotAPicture {
+public:
+    using NotAPicture::NotAPicture;
+};
+
 // Reads a photo upright, as RGB32, or ARGB32 premultiplied when it has transparency. JPEG files
 // go through libjpeg, scaled down in the decoder as far as still covers atLeast; everything else
-// through Qt's image readers. Throws NotAPicture.
+// through Qt's image readers. Throws NotAPicture, DamagedPicture for one that decodes in part.
 QImage readPicture(const std::string& path, QSize atLeast);
 
 enum class Fit {

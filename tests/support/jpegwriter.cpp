@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace glancework::testing {
@@ -245,6 +246,18 @@ void makeSocket(const std::string& path)
         ::close(fd);
     if (!bound)
         throw std::runtime_error("cannot make a socket at " + path);
+}
+
+long endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 TempFolder::TempFolder()

@@ -76,6 +76,10 @@ std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& j
 // A Unix socket at the path, as a server leaves behind: a file that no one can open.
 void makeSocket(const std::string& path);
 
+// The id of a process that has ended and been reaped, as a killed program leaves its id: the
+// system gives an id out again only after going through all the others.
+long endedProcessId();
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:
