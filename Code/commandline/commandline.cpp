@@ -136,7 +136,7 @@ CommandLine readCommandLine(int argc, const char* const* argv)
             continue;
         }
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            refuse("unexpected argument \"" + argument + "\": the program takes no file names", true);
+            refuse("unexpected argument \"" + argument + "\": the program takes options only", true);
             continue;
         }
         std::optional<std::string> glued;
