@@ -21,6 +21,7 @@ cmake --build "$dir" -j"$(nproc)" --target glancework glancework-library glancew
 rm -rf "$dir/packages" build/glancework_*.deb build/glancework-data_*.deb
 (cd "$dir" && cpack -G DEB -B "$PWD/packages" >/dev/null)
 mv "$dir"/packages/*.deb build/
+rm -rf "$dir/packages"
 debs=("$PWD"/build/glancework_*.deb "$PWD"/build/glancework-data_*.deb)
 tests/package_test.sh "${debs[@]}" >&2
 ls "${debs[@]}"
