@@ -1,14 +1,19 @@
 // Glancework's entry: start the application, build the main window, run until it closes.
-// `--export-journal FILE` writes the practice journal as CSV instead, without a window.
+// Its options (--help, --version, --export-journal FILE) are answered without a window.
 #include <iostream>
+#include <vector>
 
 #include "applicationsetup.h"
-#include "journal/journalexport.h"
+#include "commandline/commandline.h"
 
 int main(int argc, char* argv[])
 {
-    // Before any QApplication: an export needs no display.
-    if (const auto exitCode = glancework::exportJournalIfAsked(argc, argv, std::cout, std::cerr))
+    using namespace glancework;
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    const std::vector<Place> places{{"picture libraries", "Categories in the folder it starts in"}};
+    if (const auto exitCode = answerWithoutWindow(commandLine, places, std::cout, std::cerr))
         return *exitCode;
-    return runWindow(argc, argv);
+    if (const auto exitCode = refuseWithoutDisplay(commandLine))
+        return *exitCode;
+    return runWindow(commandLine);
 }

@@ -1,9 +1,14 @@
 #include "applicationsetup.h"
 
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 
+#include "displaycheck.h"
 #include "unit1.h"
 
 void prepareEnvironment()
@@ -26,10 +31,27 @@ void applyApplicationLook()
     QGuiApplication::setDesktopFileName(QStringLiteral(GLANCEWORK_APP_ID));
 }
 
-int runWindow(int& argc, char** argv)
+std::optional<int> refuseWithoutDisplay(const glancework::CommandLine& commandLine)
+{
+    const std::string missing = glancework::missingDisplay(commandLine.qtArguments);
+    if (missing.empty())
+        return std::nullopt;
+    std::cerr << commandLine.program << " needs a graphical display, but " << missing
+              << ". Start it from a desktop session, or give it a virtual display such as Xvfb.\n";
+    return 1;
+}
+
+int runWindow(const glancework::CommandLine& commandLine)
 {
     prepareEnvironment();
-    QApplication application(argc, argv);
+    // QApplication keeps the arguments for its whole life and takes its own out of them.
+    std::vector<std::string> arguments = commandLine.qtArguments;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size());
+    QApplication application(argc, argv.data());
     applyApplicationLook();
 
     TGlancework window;

@@ -1,11 +1,12 @@
 // glancework, the installed program: it works in the user's data folder, whose Categories/ shows
 // the user's own libraries beside the shipped ones, then runs the same window as Blinkframe.
-// `--export-journal FILE` writes the practice journal as CSV instead, without a window.
+// Its options (--help, --version, --export-journal FILE) are answered without a window.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "applicationsetup.h"
-#include "journal/journalexport.h"
+#include "commandline/commandline.h"
 #include "librarymaking/librarywriter.h"
 #include "userlibraries/shippedlibraries.h"
 #include "base/paths.h"
@@ -15,10 +16,13 @@
 int main(int argc, char* argv[])
 {
     using namespace glancework;
-    // Before any QApplication: an export needs no display.
-    if (const auto exitCode = exportJournalIfAsked(argc, argv, std::cout, std::cerr))
-        return *exitCode;
+    const CommandLine commandLine = readCommandLine(argc, argv);
     const std::string shipped = dataFolderBeside(ownExecutable(), GLANCEWORK_DATA_FROM_PROGRAMS) + "/Categories";
+    const std::vector<Place> places{{"your own libraries", userLibrariesFolder()}, {"shipped libraries", shipped}};
+    if (const auto exitCode = answerWithoutWindow(commandLine, places, std::cout, std::cerr))
+        return *exitCode;
+    if (const auto exitCode = refuseWithoutDisplay(commandLine))
+        return *exitCode;
     if (!canReadFolder(shipped))
         std::cerr << "glancework: no shipped libraries at \"" << shipped << "\"\n";
     const std::string userFolder = userDataFolder();
@@ -31,5 +35,5 @@ int main(int argc, char* argv[])
         if (changeWorkingFolder(userFolder) != 0)
             std::cerr << "glancework: cannot work in \"" << userFolder << "\"; working in the current folder\n";
     }
-    return runWindow(argc, argv);
+    return runWindow(commandLine);
 }

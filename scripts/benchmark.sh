@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The plain build leaves the benchmarks out; build/ keeps them once they are in.
+cmake -S . -B build -DGLANCEWORK_BENCHMARKS=ON >/dev/null
 scripts/build.sh plain --target glancework_flashtiming glancework_compositortiming glancework_newpicture_bench \
   glancework_bench glancework_journal_bench
 build/bench/glancework_flashtiming "${1:-20}"

@@ -11,7 +11,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts' CMake package needs Qt OpenGL's, which Debian leaves out
   libwayland-dev wayland-protocols
   libgtest-dev libbenchmark-dev libjpeg-turbo-progs
-  xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev libxcb-present-dev
+  xvfb xauth x11-utils libx11-dev libxtst-dev libxext-dev libxcb1-dev libxcb-present-dev
   xwayland
   fonts-liberation
   qt6-wayland weston
@@ -33,5 +33,18 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "Run this as root or install sudo: apt-get needs root rights." >&2; exit 1; }
   sudo=(sudo)
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another package manager at work (an upgrade, another set-up) is waited for, up to ten minutes,
+# instead of failed on: apt-get install waits for the dpkg lock by itself, but apt-get update does
+# not wait for the lock on its lists, so it is tried again while that one is held.
+wait=600
+for ((waited = 0; ; waited += 5)); do
+  said=$("${sudo[@]}" env LC_ALL=C apt-get -o DPkg::Lock::Timeout=$wait update -qq 2>&1) && break
+  if ! grep -q 'Could not get lock' <<<"$said" || [ $waited -ge $wait ]; then
+    echo "$said" >&2
+    exit 1
+  fi
+  [ $waited -eq 0 ] && echo "Waiting for another package manager to finish..."
+  sleep 5
+done
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=$wait install -y -qq --no-install-recommends \
+  "${missing[@]}" >/dev/null

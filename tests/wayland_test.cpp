@@ -116,10 +116,8 @@ TEST(Wayland, TheWindowShowsNativelyAndTheProgramEndsWithZeroWhenItIsClosed)
     ::unsetenv("DISPLAY");
 
     qAddPreRoutine(watchTheWindow);
-    char name[] = "Blinkframe";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    EXPECT_EQ(runWindow(argc, argv), 0);
+    const char* argv[] = {"Blinkframe", nullptr};
+    EXPECT_EQ(runWindow(glancework::readCommandLine(1, argv)), 0);
     EXPECT_EQ(seen.platform, "wayland");
     EXPECT_TRUE(seen.exposed) << "the window never reached the compositor's screen";
 }

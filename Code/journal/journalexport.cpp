@@ -3,14 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <string_view>
 #include <vector>
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
 #include "journal/journalcsv.h"
 #include "journal/journalstore.h"
-#include "journal/practicejournal.h"
 
 namespace glancework {
 
@@ -38,26 +36,6 @@ void exportJournal(const std::string& journalPath, const std::string& file, std:
     csv.close();
     if (!csv)
         throw GlanceError("cannot write " + file + ": " + std::strerror(errno));
-}
-
-std::optional<int> exportJournalIfAsked(int argc, char** argv, std::ostream& out, std::ostream& errors)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) != "--export-journal")
-            continue;
-        if (i + 1 >= argc) {
-            errors << "usage: " << argv[0] << " --export-journal FILE   (- for the standard output)\n";
-            return 2;
-        }
-        try {
-            exportJournal(PracticeJournal::defaultPath(), argv[i + 1], out);
-            return 0;
-        } catch (const GlanceError& error) {
-            errors << argv[0] << ": the journal was not exported: " << error.message() << "\n";
-            return 1;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace glancework

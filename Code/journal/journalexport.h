@@ -1,7 +1,6 @@
 // `--export-journal FILE`: the journal as CSV without a window, for scripts and backups.
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,9 +10,5 @@ namespace glancework {
 // file is "-". A journal that does not exist yet gives the header line alone. Throws GlanceError
 // when the journal cannot be read or the file cannot be written.
 void exportJournal(const std::string& journalPath, const std::string& file, std::ostream& out);
-
-// When the arguments hold --export-journal FILE, exports the user's journal and returns the exit
-// code (0 when it was written); otherwise returns nothing and the program starts as usual.
-std::optional<int> exportJournalIfAsked(int argc, char** argv, std::ostream& out, std::ostream& errors);
 
 } // namespace glancework

@@ -1,0 +1,162 @@
+// The programs' command line without a window: which options are the program's, which go on to
+// Qt, what is refused, and what --help, --version and --export-journal answer.
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commandline/commandline.h"
+#include "jpegwriter.h"
+
+using namespace glancework;
+using glancework::testing::TempFolder;
+
+namespace {
+
+CommandLine read(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "/usr/bin/glancework");
+    return readCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+struct LineCase {
+    std::vector<const char*> arguments{};
+    bool help = false;
+    bool version = false;
+    const char* exportJournal = nullptr;
+    std::vector<std::string> toQt{}; // after the program's own path
+    const char* mistake = "";        // a part of it; empty: none
+};
+
+class ReadCommandLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadCommandLine, TakesItsOwnOptionsAndHandsQtsOnToQt)
+{
+    const LineCase& c = GetParam();
+    const CommandLine line = read(c.arguments);
+    EXPECT_EQ(line.program, "glancework");
+    if (*c.mistake == '\0') {
+        EXPECT_EQ(line.mistake, "");
+    } else {
+        EXPECT_NE(line.mistake.find(c.mistake), std::string::npos) << line.mistake;
+        EXPECT_TRUE(line.showUsage);
+        return;
+    }
+    EXPECT_EQ(line.options.help, c.help);
+    EXPECT_EQ(line.options.version, c.version);
+    EXPECT_EQ(line.options.exportJournal.value_or("(none)"), c.exportJournal ? c.exportJournal : "(none)");
+    std::vector<std::string> toQt{"/usr/bin/glancework"};
+    toQt.insert(toQt.end(), c.toQt.begin(), c.toQt.end());
+    EXPECT_EQ(line.qtArguments, toQt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadCommandLine,
+    ::testing::Values(
+        LineCase{.arguments = {}},
+        LineCase{.arguments = {"--help"}, .help = true},
+        LineCase{.arguments = {"-h"}, .help = true},
+        LineCase{.arguments = {"--version"}, .version = true},
+        LineCase{.arguments = {"--help", "--version"}, .help = true, .version = true},
+        LineCase{.arguments = {"--export-journal", "scores.csv"}, .exportJournal = "scores.csv"},
+        LineCase{.arguments = {"--export-journal=scores.csv"}, .exportJournal = "scores.csv"},
+        LineCase{.arguments = {"--export-journal", "-"}, .exportJournal = "-"},
+        LineCase{.arguments = {"--export-journal", "--help"}, .exportJournal = "--help"}, // a value as it comes
+        LineCase{.arguments = {"--"}},
+        LineCase{.arguments = {"-platform", "offscreen", "-style=fusion", "-reverse"},
+                 .toQt = {"-platform", "offscreen", "-style=fusion", "-reverse"}},
+        LineCase{.arguments = {"-display", ":3", "--version", "-session", "abc"}, .version = true,
+                 .toQt = {"-display", ":3", "-session", "abc"}},
+        LineCase{.arguments = {"--bogus"}, .mistake = "unknown option \"--bogus\""},
+        LineCase{.arguments = {"-x"}, .mistake = "unknown option \"-x\""},
+        // Qt takes its options with two dashes too; those are the program's, so none reaches Qt.
+        LineCase{.arguments = {"--platform", "offscreen"}, .mistake = "unknown option \"--platform\""},
+        LineCase{.arguments = {"-platformx"}, .mistake = "unknown option"},
+        LineCase{.arguments = {"--helper"}, .mistake = "unknown option \"--helper\""},
+        LineCase{.arguments = {"--export-journal"}, .mistake = "--export-journal needs its FILE"},
+        LineCase{.arguments = {"--help=yes"}, .mistake = "--help takes no value"},
+        LineCase{.arguments = {"-platform"}, .mistake = "-platform needs a value"},
+        LineCase{.arguments = {"photo.jpg"}, .mistake = "unexpected argument \"photo.jpg\""},
+        LineCase{.arguments = {"-"}, .mistake = "unexpected argument \"-\""},
+        LineCase{.arguments = {"--", "--help"}, .mistake = "unexpected argument \"--help\""},
+        LineCase{.arguments = {"--help", "--bogus"}, .mistake = "unknown option \"--bogus\""}));
+
+struct Answer {
+    std::optional<int> exitCode;
+    std::string out;
+    std::string errors;
+};
+
+class AnswerWithoutWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", data.c_str(), 1); }
+
+    Answer answer(std::vector<const char*> arguments)
+    {
+        std::ostringstream out;
+        std::ostringstream errors;
+        const std::vector<Place> places{{"your own libraries", data + "/glancework/Categories"}};
+        const auto exitCode = answerWithoutWindow(read(std::move(arguments)), places, out, errors);
+        return {exitCode, out.str(), errors.str()};
+    }
+
+    TempFolder folder;
+    const std::string data = folder.path() + "/data";
+};
+
+TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndTheFiles)
+{
+    const Answer help = answer({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
+    for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "-platform NAME",
+                             "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " is not in\n" << help.out;
+    EXPECT_NE(help.out.find("practice journal    " + data + "/glancework/journal.sqlite3\n"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("your own libraries  " + data + "/glancework/Categories\n"), std::string::npos)
+        << help.out;
+    for (std::istringstream lines(help.out); !lines.eof();) {
+        std::string line;
+        std::getline(lines, line);
+        if (line.find(data) == std::string::npos) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
+TEST_F(AnswerWithoutWindow, AMistakeGoesToTheStandardErrorWithTheUsageAndExitCodeTwo)
+{
+    const Answer bogus = answer({"--bogus"});
+    EXPECT_EQ(bogus.exitCode, 2);
+    EXPECT_EQ(bogus.out, "");
+    EXPECT_EQ(bogus.errors.rfind("glancework: unknown option \"--bogus\"\n", 0), 0u) << bogus.errors;
+    EXPECT_NE(bogus.errors.find("Usage: glancework"), std::string::npos) << bogus.errors;
+}
+
+TEST_F(AnswerWithoutWindow, VersionAndExportAnswerAndTheWindowStartsOtherwise)
+{
+    const Answer version = answer({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("glancework ") + GLANCEWORK_VERSION + "\n");
+
+    const Answer exported = answer({"--export-journal", "-"});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(exported.out.rfind("time,library,", 0), 0u) << exported.out;
+
+    const Answer unwritable = answer({"--export-journal", "/nonexistent-folder/scores.csv"});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.errors.rfind("glancework: the journal was not exported: cannot write /nonexistent-folder/", 0),
+              0u)
+        << unwritable.errors;
+
+    const Answer window = answer({"-platform", "offscreen"});
+    EXPECT_EQ(window.exitCode, std::nullopt);
+    EXPECT_EQ(window.out + window.errors, "");
+}
+
+} // namespace
