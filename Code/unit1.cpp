@@ -496,6 +496,11 @@ void TGlancework::lockToFrames(int milliseconds)
         Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
 }
 
+void TGlancework::setFullScreen(bool)
+{
+    // The full-screen view is still to come: the window's picture box shows everything.
+}
+
 void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)
 {
     Timer1->setLead(lead);

@@ -131,6 +131,7 @@ private:
     void showNotice(const std::string& notice) override;
     void setCountdownLead(std::chrono::steady_clock::duration lead) override;
     void lockToFrames(int milliseconds) override;
+    void setFullScreen(bool fullScreen) override;
 
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;

@@ -222,6 +222,11 @@ void Practice::presented(const FlashTiming& timing)
                        milliseconds(timing.period));
 }
 
+void Practice::prepareNextPicture(const std::string&)
+{
+    // Decoding ahead is still to come: the picture is decoded when it is drawn.
+}
+
 std::vector<JournalRecord> Practice::records()
 {
     std::vector<JournalRecord> records = journal_.records();

@@ -53,6 +53,9 @@ public:
     void stepSpan(TrainingKey shorterOrLonger);
     // What the display presented of the last flash locked to frames.
     void presented(const FlashTiming& timing);
+    // The picture at this path comes next: it is decoded ahead, off the path of any flash, so
+    // that drawing it shows its cover at once.
+    void prepareNextPicture(const std::string& path);
 
     // For the progress window: every record, and today as a day number.
     std::vector<JournalRecord> records();

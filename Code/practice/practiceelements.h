@@ -28,6 +28,9 @@ public:
     // The countdown just started times a flash whose picture has just reached the screen: where
     // the display reports its frames, the card is locked to whole frames after the picture.
     virtual void lockToFrames(int milliseconds) = 0;
+    // The cover, the picture and the card fill the largest 4:3 box of the screen, on a dark
+    // surround, or go back to the window's picture box.
+    virtual void setFullScreen(bool fullScreen) = 0;
 };
 
 } // namespace glancework

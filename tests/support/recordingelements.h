@@ -72,6 +72,11 @@ public:
         lockedFor = milliseconds;
         log.push_back("lock " + std::to_string(milliseconds));
     }
+    void setFullScreen(bool on) override
+    {
+        fullScreen = on;
+        log.push_back(on ? "full screen" : "window");
+    }
 
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
@@ -103,6 +108,7 @@ public:
     std::optional<Span> nextSpanShown;
     std::string noticeShown;
     Clock::duration lead{};
+    bool fullScreen = false;
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
