@@ -22,6 +22,7 @@
 #include "bytetext.h"
 #include "errorreport.h"
 #include "framepresentation.h"
+#include "fullscreenview.h"
 #include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
@@ -112,13 +113,7 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
     createElements();
     bindEvents();
     presentation_ = FramePresentation::forWindow(this);
-    if (presentation_) {
-        // Queued: the card goes out from the event loop, not from inside the compositor's events.
-        connect(presentation_.get(), &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); },
-                Qt::QueuedConnection);
-        connect(presentation_.get(), &FramePresentation::flashPresented, this,
-                [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
-    }
+    follow(presentation_.get());
     resize(726, 614);
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
@@ -243,6 +238,23 @@ void TGlancework::bindEvents()
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
 }
 
+void TGlancework::follow(FramePresentation* presentation)
+{
+    if (!presentation)
+        return;
+    // Queued: the card goes out from the event loop, not from inside the compositor's events.
+    connect(presentation, &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); }, Qt::QueuedConnection);
+    connect(presentation, &FramePresentation::flashPresented, this,
+            [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
+}
+
+FramePresentation* TGlancework::presentation() const
+{
+    if (FullScreenView* view = fullScreenView())
+        return view->presentation();
+    return presentation_.get();
+}
+
 void TGlancework::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
@@ -261,6 +273,8 @@ void TGlancework::closeEvent(QCloseEvent* event)
 {
     // The dialog's making job cancels and waits for its thread, at most one photo's time.
     delete newLibraryDialog_.data();
+    if (fullScreen_)
+        fullScreen_->leave();
     QScrollArea::closeEvent(event);
 }
 
@@ -282,7 +296,8 @@ void TGlancework::dispatch(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         message = error.what();
     }
-    reportFailure_(this, message);
+    // Over the full-screen view, where the user is looking.
+    reportFailure_(fullScreenView() ? static_cast<QWidget*>(fullScreen_) : this, message);
 }
 
 void TGlancework::FormCreate()
@@ -345,10 +360,29 @@ void TGlancework::ProgressButtonClick()
 
 void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
-    if (key == glancework::TrainingKey::Progress)
+    if (key == glancework::TrainingKey::Progress) {
+        // The progress window opens beside the main window, which full screen would hide.
+        if (fullScreenView())
+            FullScreenEscape();
         ProgressButtonClick();
-    else
+    } else {
         dispatch([this, key] { practice_.keyPressed(key); });
+    }
+}
+
+void TGlancework::FullScreenEscape()
+{
+    dispatch([this] { practice_.setFullScreen(false); });
+}
+
+void TGlancework::prepareNextPicture(const std::string& path)
+{
+    dispatch([this, &path] { practice_.prepareNextPicture(path); });
+}
+
+FullScreenView* TGlancework::fullScreenView() const
+{
+    return fullScreen_ && fullScreen_->entered() ? fullScreen_ : nullptr;
 }
 
 void TGlancework::ExitButtonClick()
@@ -404,6 +438,8 @@ void TGlancework::setVisible(Element element, bool visible)
         return;
     if (overlapsPictureBox(this->element(element)))
         boxShows_ = nullptr;
+    if (element == Element::PictureGroupBox && fullScreenView())
+        fullScreen_->setFrameShown(visible);
     if (PictureLayer* picture = layer(element))
         picture->setShown(visible);
     else
@@ -412,6 +448,9 @@ void TGlancework::setVisible(Element element, bool visible)
 
 bool TGlancework::overlapsPictureBox(QWidget* element) const
 {
+    // Full screen, nothing of the window lies over the layers; the frame still hides them.
+    if (fullScreenView())
+        return element == PictureGroupBox || element == MainImage || element == NowDescribeImage || element == BlankImage;
     const QRect box(MainImage->mapTo(client_, QPoint()), MainImage->size());
     return QRect(element->mapTo(client_, QPoint()), element->size()).intersects(box);
 }
@@ -448,8 +487,8 @@ glancework::Painted TGlancework::repaintNow(Element element)
         return {};
     boxShows_ = target;
     glancework::Painted painted{true, PreciseCountdown::Clock::now(), false};
-    if (presentation_)
-        painted.presentationFollows = presentation_->painted(target == NowDescribeImage);
+    if (FramePresentation* frames = presentation())
+        painted.presentationFollows = frames->painted(target == NowDescribeImage);
     return painted;
 }
 
@@ -486,19 +525,32 @@ void TGlancework::setListFolder(const std::string& folder)
 void TGlancework::startCountdown(int milliseconds)
 {
     Timer1->start(milliseconds);
-    if (presentation_)
-        presentation_->unlock();
+    if (FramePresentation* frames = presentation())
+        frames->unlock();
 }
 
 void TGlancework::lockToFrames(int milliseconds)
 {
-    if (presentation_ && presentation_->lock(std::chrono::milliseconds(milliseconds)))
-        Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
+    FramePresentation* frames = presentation();
+    if (frames && frames->lock(std::chrono::milliseconds(milliseconds)))
+        Timer1->holdBack(frames->period() * kFrameLockStandInFrames);
 }
 
-void TGlancework::setFullScreen(bool)
+void TGlancework::setFullScreen(bool fullScreen)
 {
-    // The full-screen view is still to come: the window's picture box shows everything.
+    boxShows_ = nullptr;
+    if (fullScreen) {
+        if (!fullScreen_) {
+            fullScreen_ = new FullScreenView(
+                this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); }, [this] { FullScreenEscape(); });
+            follow(fullScreen_->presentation());
+        }
+        fullScreen_->enter(screen(), {MainImage, NowDescribeImage, BlankImage});
+        fullScreen_->setFrameShown(isShown(Element::PictureGroupBox));
+    } else if (fullScreen_ && fullScreen_->entered()) {
+        fullScreen_->leave();
+        activateWindow();
+    }
 }
 
 void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)
@@ -529,13 +581,20 @@ void TGlancework::showNotice(const std::string& notice)
 void TGlancework::stopCountdown()
 {
     Timer1->stop();
-    if (presentation_)
-        presentation_->unlock();
+    if (FramePresentation* frames = presentation())
+        frames->unlock();
 }
 
 double TGlancework::screenScale() const
 {
     return devicePixelRatioF();
+}
+
+glancework::DecodeBox TGlancework::pictureBox() const
+{
+    // The layers' own size and scale: the window's picture box, or the full-screen view's.
+    const qreal scale = MainImage->devicePixelRatioF();
+    return {qRound(MainImage->width() * scale), qRound(MainImage->height() * scale)};
 }
 
 PictureLayer* TGlancework::layer(Element element) const

@@ -382,6 +382,9 @@ private:
         case TrainingKey::Score3:
         case TrainingKey::Progress:
             break;
+        case TrainingKey::FullScreen:
+            acts = before.isVisible(E::PictureGroupBox);
+            break;
         }
         if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))
             return Violation{"a key whose button is hidden does nothing", ""};

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "journal/journaltime.h"
+#include "jpeg/picturescaling.h"
 
 namespace glancework {
 namespace {
@@ -39,11 +40,24 @@ double milliseconds(std::chrono::nanoseconds duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+Platform withLoader(Platform platform, Platform::LoadPicture load)
+{
+    platform.loadPicture = std::move(load);
+    return platform;
+}
+
 } // namespace
 
 Practice::Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now,
                    PracticeJournal::Now wallClock)
-    : window_(window), now_(std::move(now)), wallClock_(wallClock), training_(*this, std::move(platform)),
+    : window_(window), now_(std::move(now)), wallClock_(wallClock),
+      decode_([load = platform.loadPicture](const std::string& path, DecodeBox box) {
+          return stretched(load(path, box), box);
+      }),
+      ahead_(decode_),
+      training_(*this, withLoader(std::move(platform), [this](const std::string& path, DecodeBox box) {
+                    return loadPicture(path, box);
+                })),
       journal_(std::move(journalPath), std::move(wallClock))
 {
 }
@@ -80,6 +94,7 @@ void Practice::NewPicButtonClick()
                [this] {
                    journal_.pictureDrawn(training_.view().layer(Element::MainImage).file);
                    showJournalState();
+                   afterFlash();
                });
 }
 
@@ -101,7 +116,9 @@ void Practice::FlashPicButtonClick()
     awaitingPresentation_ = false;
     const bool flashing = training_.view().timerEnabled;
     const std::uint64_t paints = stopwatch_.paints();
-    training_.FlashPicButtonClick();
+    // Nothing is decoded ahead while the picture is on screen.
+    ahead_.hold(true);
+    thenAlways([this] { training_.FlashPicButtonClick(); }, [this] { afterFlash(); });
     // Flashing again while the countdown runs is no new flash.
     if (flashing || !training_.view().timerEnabled)
         return;
@@ -121,13 +138,14 @@ void Practice::Timer1Timer()
     thenAlways([this] { training_.countdownExpired(); },
                [&] {
                    expiryStarted_.reset();
-                   if (!stopwatch_.running() || training_.view().timerEnabled)
-                       return;
-                   const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
-                   // Where the display will report when it showed the card of a flash locked to
-                   // frames, its report soon tells the flash's time on screen better.
-                   awaitingPresentation_ = flash->shownMs && presentationFollows_;
-                   journal_.flashed(flash->span, flash->shownMs);
+                   if (stopwatch_.running() && !training_.view().timerEnabled) {
+                       const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
+                       // Where the display will report when it showed the card of a flash locked
+                       // to frames, its report soon tells the flash's time on screen better.
+                       awaitingPresentation_ = flash->shownMs && presentationFollows_;
+                       journal_.flashed(flash->span, flash->shownMs);
+                   }
+                   afterFlash();
                });
 }
 
@@ -140,6 +158,7 @@ void Practice::JudgeResultsButtonClick()
                [this] {
                    journal_.judged();
                    showJournalState();
+                   afterFlash();
                });
 }
 
@@ -193,6 +212,9 @@ void Practice::keyPressed(TrainingKey key)
         if (journal_.scoringOpen())
             score(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
         break;
+    case TrainingKey::FullScreen:
+        setFullScreen(!fullScreenWanted_);
+        break;
     case TrainingKey::Progress:
         break;
     }
@@ -222,9 +244,43 @@ void Practice::presented(const FlashTiming& timing)
                        milliseconds(timing.period));
 }
 
-void Practice::prepareNextPicture(const std::string&)
+void Practice::prepareNextPicture(const std::string& path)
 {
-    // Decoding ahead is still to come: the picture is decoded when it is drawn.
+    nextPicture_ = path;
+    ahead_.hold(training_.view().timerEnabled);
+    ahead_.prepare(path, window_.pictureBox());
+}
+
+bool Practice::waitForNextPicture()
+{
+    return ahead_.waitUntilReady();
+}
+
+void Practice::setFullScreen(bool fullScreen)
+{
+    fullScreenWanted_ = fullScreen;
+    afterFlash();
+}
+
+void Practice::afterFlash()
+{
+    // A flash runs from its picture to its card: the countdown is running.
+    const bool flashing = training_.view().timerEnabled;
+    ahead_.hold(flashing);
+    if (flashing || fullScreenShown_ == fullScreenWanted_)
+        return;
+    fullScreenShown_ = fullScreenWanted_;
+    window_.setFullScreen(fullScreenShown_);
+    training_.decodeLayersAgain();
+    if (!nextPicture_.empty())
+        ahead_.prepare(nextPicture_, window_.pictureBox());
+}
+
+Picture Practice::loadPicture(const std::string& path, DecodeBox box)
+{
+    if (std::optional<Picture> prepared = ahead_.take(path, box))
+        return std::move(*prepared);
+    return decode_(path, box);
 }
 
 std::vector<JournalRecord> Practice::records()
@@ -306,6 +362,11 @@ void Practice::stopCountdown()
 double Practice::screenScale() const
 {
     return window_.screenScale();
+}
+
+DecodeBox Practice::pictureBox() const
+{
+    return window_.pictureBox();
 }
 
 } // namespace glancework

@@ -16,6 +16,7 @@
 #include "journal/journalrecord.h"
 #include "journal/practicejournal.h"
 #include "practice/expiryestimate.h"
+#include "practice/pictureahead.h"
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
 #include "training/flashtraining.h"
@@ -54,8 +55,16 @@ public:
     // What the display presented of the last flash locked to frames.
     void presented(const FlashTiming& timing);
     // The picture at this path comes next: it is decoded ahead, off the path of any flash, so
-    // that drawing it shows its cover at once.
+    // that drawing it shows its cover at once. Decoding waits while a flash is on screen.
     void prepareNextPicture(const std::string& path);
+    // Blocks until the picture asked for last is decoded ahead (benchmarks and tests wait for
+    // it); false when none is asked for, or a flash holds it back.
+    bool waitForNextPicture();
+    // The cover, the picture and the card shown full screen, or back in the window's picture box;
+    // the layers' pictures are decoded again for the box they move to. Asked during a flash, the
+    // change waits for the flash's end.
+    void setFullScreen(bool fullScreen);
+    bool fullScreen() const { return fullScreenWanted_; }
 
     // For the progress window: every record, and today as a day number.
     std::vector<JournalRecord> records();
@@ -75,9 +84,15 @@ private:
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
     double screenScale() const override;
+    DecodeBox pictureBox() const override;
 
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
+    // After an event that may have ended a flash: what waited for its end goes ahead.
+    void afterFlash();
+    // Through the training's loader: the picture decoded ahead when it is this one, else decoded
+    // now; either way fitted to the box.
+    Picture loadPicture(const std::string& path, DecodeBox box);
     // The span the countdown is set to: a flash started now lasts it.
     Span countdownSpan() const;
     void showJournalState();
@@ -85,6 +100,10 @@ private:
     PracticeElements& window_;
     Now now_;
     PracticeJournal::Now wallClock_;
+    // The platform's loader, its pictures fitted to the box they are shown in.
+    PictureAhead::Load decode_;
+    // Before the training, which loads its pictures through it.
+    PictureAhead ahead_;
     FlashTraining training_;
     PracticeJournal journal_;
     FlashStopwatch stopwatch_;
@@ -98,6 +117,10 @@ private:
     bool presentationFollows_ = false;
     // The last flash's time on screen is still to come from the display, for the journal.
     bool awaitingPresentation_ = false;
+    // The picture asked to come next, decoded again ahead when the box changes.
+    std::string nextPicture_;
+    bool fullScreenWanted_ = false;
+    bool fullScreenShown_ = false;
 };
 
 } // namespace glancework

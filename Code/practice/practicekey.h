@@ -3,6 +3,8 @@
 
 namespace glancework {
 
-enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress };
+enum class TrainingKey {
+    NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress, FullScreen
+};
 
 } // namespace glancework

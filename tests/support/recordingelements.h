@@ -77,6 +77,7 @@ public:
         fullScreen = on;
         log.push_back(on ? "full screen" : "window");
     }
+    DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
 
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
@@ -109,6 +110,8 @@ public:
     std::string noticeShown;
     Clock::duration lead{};
     bool fullScreen = false;
+    // The largest 4:3 box of the stand-in screen, in device pixels.
+    DecodeBox fullScreenBox{1024, 768};
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
