@@ -143,6 +143,7 @@ void FullScreenView::resizeEvent(QResizeEvent* event)
 void FullScreenView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    activateWindow();
     if (presentation_)
         presentation_->prepare();
 }
