@@ -15,8 +15,10 @@ PictureAhead::~PictureAhead()
         stopping_ = true;
     }
     changed_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    for (std::thread* thread : {&worker_, &reaper_}) {
+        if (thread->joinable())
+            thread->join();
+    }
 }
 
 void PictureAhead::prepare(const std::string& path, DecodeBox box)
@@ -25,10 +27,27 @@ void PictureAhead::prepare(const std::string& path, DecodeBox box)
         const std::lock_guard lock(mutex_);
         wanted_ = Request{path, box, ++requests_};
         started_ = done_ = false;
-        picture_.reset();
+        // One prepared and never taken goes the way of every picture let go of.
+        if (picture_)
+            disposals_.push_back(std::move(picture_));
         failure_ = nullptr;
+        if (!disposals_.empty() && !reaper_.joinable())
+            reaper_ = std::thread([this] { reap(); });
         if (!worker_.joinable())
             worker_ = std::thread([this] { work(); });
+    }
+    changed_.notify_all();
+}
+
+void PictureAhead::dispose(std::shared_ptr<const Picture> picture)
+{
+    if (!picture)
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        disposals_.push_back(std::move(picture));
+        if (!reaper_.joinable())
+            reaper_ = std::thread([this] { reap(); });
     }
     changed_.notify_all();
 }
@@ -52,15 +71,13 @@ std::optional<Picture> PictureAhead::take(const std::string& path, DecodeBox box
         const std::lock_guard lock(mutex_);
         if (!wanted_ || wanted_->path != path || wanted_->box.width != box.width || wanted_->box.height != box.height)
             return std::nullopt;
-        const bool done = done_;
-        picture = std::move(picture_);
+        if (done_ && picture_)
+            picture = std::move(*picture_);
         failure = failure_;
         wanted_.reset();
         started_ = done_ = false;
         picture_.reset();
         failure_ = nullptr;
-        if (!done)
-            picture.reset();
     }
     changed_.notify_all();
     if (failure)
@@ -68,7 +85,7 @@ std::optional<Picture> PictureAhead::take(const std::string& path, DecodeBox box
     return picture;
 }
 
-bool PictureAhead::waitUntilReady()
+bool PictureAhead::waitUntilReady() const
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !wanted_ || done_ || (held_ && !started_); });
@@ -86,10 +103,10 @@ void PictureAhead::work()
         const Request request = *wanted_;
         started_ = true;
         lock.unlock();
-        std::optional<Picture> picture;
+        std::shared_ptr<Picture> picture;
         std::exception_ptr failure;
         try {
-            picture = load_(request.path, request.box);
+            picture = std::make_shared<Picture>(load_(request.path, request.box));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -101,6 +118,21 @@ void PictureAhead::work()
             done_ = true;
             changed_.notify_all();
         }
+    }
+}
+
+void PictureAhead::reap()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !disposals_.empty(); });
+        std::vector<std::shared_ptr<const Picture>> gone;
+        gone.swap(disposals_);
+        lock.unlock();
+        gone.clear();
+        lock.lock();
+        if (stopping_ && disposals_.empty())
+            return;
     }
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "jpeg/jpegdecoder.h"
 #include "jpeg/picture.h"
@@ -33,17 +35,24 @@ public:
     void prepare(const std::string& path, DecodeBox box);
     // While held, the worker starts no decode (a flash is on screen); one under way finishes.
     void hold(bool held);
+    // A picture no longer shown is let go of on a thread of ordinary priority, so that the time
+    // the system takes to take its memory back (up to tens of milliseconds for a full-screen
+    // picture on a busy machine) is not spent on the way to the screen. Not on the decoding
+    // worker: a thread of low priority that holds the allocator's lock while others run would
+    // hold up the window's own allocations.
+    void dispose(std::shared_ptr<const Picture> picture);
     // The picture asked for, when it is exactly this path and box and is decoded: the picture, or
     // the failure its decode threw, thrown again. Either way it is taken: asking for it again
     // gives nothing. Nothing for another picture; nothing, and this one forgotten, when it is not
     // decoded yet (the caller decodes it itself rather than wait for a thread of low priority).
     std::optional<Picture> take(const std::string& path, DecodeBox box);
     // Blocks until the picture asked for last is decoded and returns true; false at once when
-    // none is asked for, and when the worker is held before it began.
-    bool waitUntilReady();
+    // none is asked for, and when the worker is held before it began. Any thread may wait.
+    bool waitUntilReady() const;
 
 private:
     void work();
+    void reap();
 
     struct Request {
         std::string path;
@@ -52,17 +61,19 @@ private:
     };
 
     Load load_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
     std::optional<Request> wanted_;
     std::uint64_t requests_ = 0;
     bool started_ = false; // the worker has begun the wanted picture
     bool done_ = false;    // and finished it: picture_ or failure_ holds the outcome
-    std::optional<Picture> picture_;
+    std::shared_ptr<Picture> picture_;
     std::exception_ptr failure_;
+    std::vector<std::shared_ptr<const Picture>> disposals_;
     bool held_ = false;
     bool stopping_ = false;
     std::thread worker_;
+    std::thread reaper_;
 };
 
 } // namespace glancework

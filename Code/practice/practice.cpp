@@ -251,7 +251,7 @@ void Practice::prepareNextPicture(const std::string& path)
     ahead_.prepare(path, window_.pictureBox());
 }
 
-bool Practice::waitForNextPicture()
+bool Practice::waitForNextPicture() const
 {
     return ahead_.waitUntilReady();
 }
@@ -319,7 +319,9 @@ void Practice::setCaption(Element button, const std::string& caption)
 
 void Practice::setPicture(Element layer, std::shared_ptr<const Picture> picture)
 {
+    std::shared_ptr<const Picture> replaced = std::exchange(shown_[ViewState::layerIndex(layer)], picture);
     window_.setPicture(layer, std::move(picture));
+    ahead_.dispose(std::move(replaced));
 }
 
 Painted Practice::repaintNow(Element layer)

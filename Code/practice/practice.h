@@ -4,6 +4,7 @@
 // stepping, and how early the countdown must expire for its card to land on time.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -58,8 +59,8 @@ public:
     // that drawing it shows its cover at once. Decoding waits while a flash is on screen.
     void prepareNextPicture(const std::string& path);
     // Blocks until the picture asked for last is decoded ahead (benchmarks and tests wait for
-    // it); false when none is asked for, or a flash holds it back.
-    bool waitForNextPicture();
+    // it, from any thread); false when none is asked for, or a flash holds it back.
+    bool waitForNextPicture() const;
     // The cover, the picture and the card shown full screen, or back in the window's picture box;
     // the layers' pictures are decoded again for the box they move to. Asked during a flash, the
     // change waits for the flash's end.
@@ -119,6 +120,8 @@ private:
     bool awaitingPresentation_ = false;
     // The picture asked to come next, decoded again ahead when the box changes.
     std::string nextPicture_;
+    // What each layer shows, so that a picture replaced is let go of off the way to the screen.
+    std::array<std::shared_ptr<const Picture>, 3> shown_;
     bool fullScreenWanted_ = false;
     bool fullScreenShown_ = false;
 };

@@ -1,0 +1,178 @@
+// From the key that asks for the next picture to its cover on screen: the real window on a
+// virtual X display, driven with XTest from a second thread that reads the screen, as a user's
+// key and eye would. Each configuration runs in a process of its own, on a screen of its size;
+// within it the draws alternate between a picture decoded at the draw, as outside a session, and
+// one decoded ahead, as a session's next picture is.
+//
+//   build/bench/glancework_nextcover [draws per configuration, default 20]
+//
+// The key is N after the picture was shown in full ("Full time"); a session's score key draws the
+// next picture through the same handler.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMetaObject>
+
+#include "applicationsetup.h"
+#include "jpegwriter.h"
+#include "picturelayer.h"
+#include "timingfigures.h"
+#include "unit1.h"
+#include "xsession.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Configuration {
+    const char* name;
+    int screenWidth, screenHeight;
+    int pictureWidth, pictureHeight;
+    bool fullScreen;
+};
+
+const Configuration kConfigurations[] = {
+    {"window, 640 x 480 pictures", 1280, 1024, 640, 480, false},
+    {"window, 24 MP photos", 1280, 1024, 6000, 4000, false},
+    {"full screen 1920 x 1080, 640 x 480 pictures", 1920, 1080, 640, 480, true},
+    {"full screen 3840 x 2160, 1920 x 1440 pictures", 3840, 2160, 1920, 1440, true},
+    {"full screen 3840 x 2160, 24 MP photos", 3840, 2160, 6000, 4000, true},
+};
+
+// Runs on the GUI thread and waits for it.
+template <typename Work>
+void onWindow(TGlancework& window, Work work)
+{
+    QMetaObject::invokeMethod(&window, work, Qt::BlockingQueuedConnection);
+}
+
+struct Draws {
+    std::vector<double> atTheDraw, ahead;
+};
+
+// The driver: shows the picture in full, maybe prepares the next, presses N and times the cover.
+bool drive(TGlancework& window, const std::string& display, int draws, bool fullScreen, Draws& out)
+{
+    XClient x(display);
+    QPoint margin;
+    onWindow(window, [&] { margin = window.mapToGlobal(QPoint(10, 300)); });
+    // Without a window manager the window takes the keys once it took a click.
+    x.click({margin.x(), margin.y()});
+    std::this_thread::sleep_for(300ms);
+    x.key("n");
+    std::this_thread::sleep_for(300ms);
+    if (fullScreen) {
+        x.key("F11");
+        std::this_thread::sleep_for(1s);
+    }
+    Point box;
+    onWindow(window, [&] {
+        const QPoint at = window.MainImage->mapToGlobal(window.MainImage->rect().center());
+        box = {at.x(), at.y()};
+    });
+    for (int i = 0; i < 2 * draws; ++i) {
+        const bool ahead = i % 2 == 1;
+        onWindow(window, [&] {
+            window.Timespan->setCurrentIndex(0);
+            window.TimespanChange();
+            if (ahead) {
+                PictureLibrary library = window.training().library();
+                window.prepareNextPicture(library.setPictureFile(library.drawNumber()));
+            }
+        });
+        const auto shown = Clock::now() + 10s;
+        while (coloursNear(x.pixel(box), window::kCover, 24) && Clock::now() < shown)
+            std::this_thread::sleep_for(1ms);
+        if (ahead && !window.practice().waitForNextPicture()) {
+            std::fprintf(stderr, "the next picture was not decoded ahead\n");
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+        const auto pressed = Clock::now();
+        x.key("n");
+        Clock::time_point covered;
+        if (!x.waitForColour(box, window::kCover, 10s, &covered)) {
+            std::fprintf(stderr, "the cover did not come\n");
+            return false;
+        }
+        (ahead ? out.ahead : out.atTheDraw).push_back(ms(covered - pressed));
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+int runConfiguration(const Configuration& c, int draws)
+{
+    TempFolder folder;
+    makeDefaultLibrary(folder.path(), makeJpeg({.width = 640, .height = 480, .solid = window::kCover}),
+                       makeJpeg({.width = 640, .height = 480, .solid = window::kCard}),
+                       makeJpeg({.width = c.pictureWidth, .height = c.pictureHeight, .quality = 85}));
+    VirtualDisplay screen(c.screenWidth, c.screenHeight);
+    ::setenv("DISPLAY", screen.name().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    useHomeIn(folder.path());
+    prepareEnvironment();
+    int argc = 1;
+    char name[] = "glancework_nextcover";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    applyApplicationLook();
+    TGlancework window(Platform{[&folder] { return folder.path(); }, [] { return 1u; }},
+                       [](QWidget*, const std::string& message) { std::fprintf(stderr, "failure: %s\n", message.c_str()); });
+    window.show();
+
+    Draws times;
+    bool done = false;
+    std::thread driver([&] {
+        done = drive(window, screen.name(), draws, c.fullScreen, times);
+        QMetaObject::invokeMethod(&application, [] { QApplication::quit(); });
+    });
+    application.exec();
+    driver.join();
+    if (!done)
+        return 1;
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("%-48s %8.2f %8.2f %10.2f %8.2f\n", c.name, median(times.atTheDraw), worst(times.atTheDraw),
+                median(times.ahead), worst(times.ahead));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--configuration") == 0)
+        return runConfiguration(kConfigurations[std::atoi(argv[2])], std::atoi(argv[3]));
+    const int draws = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    std::printf("N to the cover on screen, ms      decoded at the draw: median   worst  ahead: median    worst\n");
+    std::fflush(stdout);
+    int failed = 0;
+    for (std::size_t i = 0; i < std::size(kConfigurations); ++i) {
+        // A process of its own: one application on one display of the configuration's size.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string index = std::to_string(i), count = std::to_string(draws);
+            ::execl("/proc/self/exe", argv[0], "--configuration", index.c_str(), count.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    return failed == 0 ? 0 : 1;
+}
