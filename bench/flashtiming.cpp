@@ -3,11 +3,16 @@
 // real time on screen against the span and the delay from the click to the picture.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
+//                                      [--keys | --full-screen]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
-// also says how many of its flashes ran before the library was made. GLANCEWORK_PROGRAM names
-// another build of the program to time (an older one, for a before and after).
+// also says how many of its flashes ran before the library was made. With --keys the spans are
+// chosen with - and + and the flashes started with the space bar, as in the full-screen view,
+// which --full-screen times (F11 after the first picture; the picture box is the middle of the
+// screen): the two, alternated, compare the view with the window. Latency is then from the key.
+// GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a before and
+// after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -91,10 +96,14 @@ bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
 int main(int argc, char** argv)
 {
     int flashes = 20;
-    bool making = false;
+    bool making = false, byKey = false, fullScreen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--making-library") == 0)
             making = true;
+        else if (std::strcmp(argv[i], "--keys") == 0)
+            byKey = true;
+        else if (std::strcmp(argv[i], "--full-screen") == 0)
+            byKey = fullScreen = true;
         else
             flashes = std::max(1, std::atoi(argv[i]));
     }
@@ -116,7 +125,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const Point origin = x.clientOrigin(window);
-    const Point box = at(origin, kPictureBox);
+    Point box = at(origin, kPictureBox);
     Clock::time_point shownAt;
     if (!x.waitForColour(box, kCover, 30s, &shownAt)) {
         std::fprintf(stderr, "the cover did not appear\n");
@@ -137,24 +146,44 @@ int main(int argc, char** argv)
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
+    if (fullScreen) {
+        x.key("F11");
+        box = {kScreenWidth / 2, kScreenHeight / 2};
+        if (!x.waitForColour(box, kCover, 10s)) {
+            std::fprintf(stderr, "the full-screen view did not appear\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+    int chosen = -1;
 
     const SpanItem spans[] = {
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},
         {"5 seconds", 5, 5000},
     };
+    std::printf("%s\n", fullScreen ? "the full-screen view, flashes started with the space bar"
+                       : byKey    ? "the window, flashes started with the space bar"
+                                  : "the window, flashes clicked");
     std::printf("%-12s %4s %14s %14s %18s%s\n", "span", "n", "median error", "worst error", "median latency",
                 making ? "   while making" : "");
     for (const SpanItem& span : spans) {
-        chooseSpan(x, origin, span.index);
+        if (byKey)
+            chooseSpanByKeys(x, chosen, span.index);
+        else
+            chooseSpan(x, origin, span.index);
 
         std::vector<double> errors, latencies;
         int duringMaking = 0;
         // The pointer rests on the button before the click, as a user's does.
-        x.moveTo(at(origin, kFlash));
+        if (!byKey)
+            x.moveTo(at(origin, kFlash));
         std::this_thread::sleep_for(100ms);
         for (int i = 0; i < flashes; ++i) {
             const auto clicked = Clock::now();
-            x.pressAndRelease();
+            if (byKey)
+                x.key("space");
+            else
+                x.pressAndRelease();
             Clock::time_point shown, covered;
             if (!x.waitForColour(box, kPicture, 5s, &shown) ||
                 !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &covered)) {
@@ -187,6 +216,10 @@ int main(int argc, char** argv)
         else
             std::printf("\nthe library of %d photos was still being made after the last flash: %d photos done\n",
                         kMakingPhotos, photosDone(data + "/glancework/Categories"));
+    }
+    if (fullScreen) {
+        x.key("Escape");
+        std::this_thread::sleep_for(500ms);
     }
     x.click(at(origin, kExit));
     return program.waitForExit(10s) == 0 ? 0 : 1;

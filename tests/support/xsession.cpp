@@ -415,4 +415,19 @@ void window::chooseSpan(XClient& x, Point origin, int index, int scale)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+void window::chooseSpanByKeys(XClient& x, int& chosen, int index)
+{
+    using namespace std::chrono_literals;
+    if (chosen < 0) {
+        x.key("minus");
+        chosen = 1;
+        std::this_thread::sleep_for(50ms);
+    }
+    for (; chosen != index; chosen += chosen < index ? 1 : -1) {
+        x.key(chosen < index ? "minus" : "plus");
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(250ms);
+}
+
 } // namespace glancework::testing

@@ -150,6 +150,11 @@ struct SpanItem {
 // Opens the time span list and chooses the item with this index by keyboard.
 void chooseSpan(XClient& x, Point origin, int index, int scale = 1);
 
+// Chooses the item with this index with the keys - and + alone, as in the full-screen view, from
+// the item chosen before (-1: none yet; then - takes "1 minute", which a fresh journal suggests
+// nothing against), and keeps it in `chosen`.
+void chooseSpanByKeys(XClient& x, int& chosen, int index);
+
 } // namespace window
 
 } // namespace glancework::testing
