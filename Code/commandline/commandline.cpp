@@ -61,7 +61,8 @@ const QtOption kQtOptions[] = {
 };
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
-constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n";
+constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
+                         "      F11 full screen, Esc back to the window\n";
 
 std::string baseName(const char* path)
 {
