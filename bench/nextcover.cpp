@@ -7,7 +7,9 @@
 //   build/bench/glancework_nextcover [draws per configuration, default 20]
 //
 // The key is N after the picture was shown in full ("Full time"); a session's score key draws the
-// next picture through the same handler.
+// next picture through the same handler. For the pictures decoded ahead it also says where the
+// time went, in medians: from the key to the window's getting it, from there to the cover's paint
+// beginning, and from there to the cover on screen (the paint, and the X server's copy of it).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +22,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 #include "applicationsetup.h"
@@ -62,10 +67,40 @@ void onWindow(TGlancework& window, Work work)
 
 struct Draws {
     std::vector<double> atTheDraw, ahead;
+    // Of the draws decoded ahead: key to the window, the window to the paint, the paint to the screen.
+    std::vector<double> toWindow, toPaint, toScreen;
 };
 
+// When the window got the key N, and when the cover's paint began, on the GUI thread.
+class Moments : public QObject {
+public:
+    explicit Moments(QWidget* cover) : cover_(cover) {}
+    std::atomic<Clock::rep> key{0}, paint{0};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto now = Clock::now().time_since_epoch().count();
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_N
+            && key == 0)
+            key = now;
+        else if (event->type() == QEvent::Paint && watched == cover_ && key != 0 && paint == 0)
+            paint = now;
+        return false;
+    }
+
+private:
+    QWidget* cover_;
+};
+
+double since(Clock::rep from, Clock::rep to)
+{
+    return ms(Clock::duration(to - from));
+}
+
 // The driver: shows the picture in full, maybe prepares the next, presses N and times the cover.
-bool drive(TGlancework& window, const std::string& display, int draws, bool fullScreen, Draws& out)
+bool drive(TGlancework& window, Moments& moments, const std::string& display, int draws, bool fullScreen,
+           Draws& out)
 {
     XClient x(display);
     QPoint margin;
@@ -102,6 +137,7 @@ bool drive(TGlancework& window, const std::string& display, int draws, bool full
             return false;
         }
         std::this_thread::sleep_for(100ms);
+        moments.key = moments.paint = 0;
         const auto pressed = Clock::now();
         x.key("n");
         Clock::time_point covered;
@@ -110,6 +146,11 @@ bool drive(TGlancework& window, const std::string& display, int draws, bool full
             return false;
         }
         (ahead ? out.ahead : out.atTheDraw).push_back(ms(covered - pressed));
+        if (ahead && moments.key != 0 && moments.paint != 0) {
+            out.toWindow.push_back(since(pressed.time_since_epoch().count(), moments.key));
+            out.toPaint.push_back(since(moments.key, moments.paint));
+            out.toScreen.push_back(since(moments.paint, covered.time_since_epoch().count()));
+        }
         std::this_thread::sleep_for(50ms);
     }
     return true;
@@ -134,11 +175,13 @@ int runConfiguration(const Configuration& c, int draws)
     TGlancework window(Platform{[&folder] { return folder.path(); }, [] { return 1u; }},
                        [](QWidget*, const std::string& message) { std::fprintf(stderr, "failure: %s\n", message.c_str()); });
     window.show();
+    Moments moments(window.BlankImage);
+    application.installEventFilter(&moments);
 
     Draws times;
     bool done = false;
     std::thread driver([&] {
-        done = drive(window, screen.name(), draws, c.fullScreen, times);
+        done = drive(window, moments, screen.name(), draws, c.fullScreen, times);
         QMetaObject::invokeMethod(&application, [] { QApplication::quit(); });
     });
     application.exec();
@@ -146,8 +189,9 @@ int runConfiguration(const Configuration& c, int draws)
     if (!done)
         return 1;
     const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
-    std::printf("%-48s %8.2f %8.2f %10.2f %8.2f\n", c.name, median(times.atTheDraw), worst(times.atTheDraw),
-                median(times.ahead), worst(times.ahead));
+    std::printf("%-48s %8.2f %8.2f %10.2f %8.2f   %5.2f + %5.2f + %5.2f\n", c.name, median(times.atTheDraw),
+                worst(times.atTheDraw), median(times.ahead), worst(times.ahead), median(times.toWindow),
+                median(times.toPaint), median(times.toScreen));
     return 0;
 }
 
@@ -158,11 +202,11 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--configuration") == 0)
         return runConfiguration(kConfigurations[std::atoi(argv[2])], std::atoi(argv[3]));
     const int draws = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    std::printf("N to the cover on screen, ms      decoded at the draw: median   worst  ahead: median    worst\n");
+    std::printf("N to the cover on screen, ms      decoded at the draw: median   worst  ahead: median    worst"
+                "   key + draw + paint\n");
     std::fflush(stdout);
-    int failed = 0;
-    for (std::size_t i = 0; i < std::size(kConfigurations); ++i) {
-        // A process of its own: one application on one display of the configuration's size.
+    // A process of its own for each: one application on one display of the configuration's size.
+    const auto run = [&](std::size_t i) {
         const pid_t child = ::fork();
         if (child == 0) {
             const std::string index = std::to_string(i), count = std::to_string(draws);
@@ -172,7 +216,12 @@ int main(int argc, char** argv)
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
+        std::fflush(stdout);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    int failed = 0;
+    // Now and then Xvfb takes a display number whose socket another server still holds: once more.
+    for (std::size_t i = 0; i < std::size(kConfigurations); ++i)
+        failed += !run(i) && !run(i);
     return failed == 0 ? 0 : 1;
 }
