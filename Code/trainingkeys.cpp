@@ -21,6 +21,7 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::Score3, {Qt::Key_3}},
         {TrainingKey::Score4, {Qt::Key_4}},
         {TrainingKey::Progress, {Qt::Key_P}},
+        {TrainingKey::Describe, {Qt::Key_D}},
     };
     for (const auto& [key, sequences] : bindings) {
         auto* shortcut = new QShortcut(window);

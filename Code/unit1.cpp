@@ -29,6 +29,7 @@
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "recallcontrols.h"
 #include "scorerow.h"
 #include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
@@ -210,6 +211,8 @@ void TGlancework::createElements()
     controls_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
                                       inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
                                      this);
+    // "Describe…" above the picture box's right end, right of the title's second line.
+    recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
     keys_ = new TrainingKeys(this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); });
     NewPicButton->setToolTip(QStringLiteral("Key N"));
     FlashPicButton->setToolTip(QStringLiteral("Key F or Space"));
@@ -241,6 +244,17 @@ void TGlancework::bindEvents()
     connect(controls_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
+    connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
+    connect(recall_, &RecallControls::descriptionChanged, this,
+            [this](const std::string& text) { dispatch([&] { practice_.describe(text); }); });
+    connect(recall_, &RecallControls::sketchChanged, this,
+            [this](const glancework::Sketch& sketch) { dispatch([&] { practice_.sketched(sketch); }); });
+    connect(recall_, &RecallControls::settled, this, [this] { dispatch([this] { practice_.recallSettled(); }); });
+    connect(recall_, &RecallControls::scoreKeyPressed, this, &TGlancework::ScoreButtonClick);
+    connect(recall_, &RecallControls::sketchWritten, this,
+            [this](std::int64_t record, const std::string& name, const std::string& reason) {
+                dispatch([&] { practice_.sketchWritten(record, name, reason); });
+            });
 }
 
 void TGlancework::showEvent(QShowEvent* event)
@@ -261,6 +275,10 @@ void TGlancework::closeEvent(QCloseEvent* event)
 {
     // The dialog's making job cancels and waits for its thread, at most one photo's time.
     delete newLibraryDialog_.data();
+    // What was recalled since the last pause is kept, and the sketches being written are waited
+    // for: Exit ends the process right after this.
+    dispatch([this] { practice_.recallSettled(); });
+    recall_->finishWriting();
     QScrollArea::closeEvent(event);
 }
 
@@ -341,6 +359,11 @@ void TGlancework::ScoreButtonClick(int score)
 void TGlancework::ProgressButtonClick()
 {
     dispatch([this] { controls_->showProgress(practice_.records(), practice_.today(), practice_.journal().path()); });
+}
+
+void TGlancework::DescribeButtonClick()
+{
+    dispatch([this] { practice_.DescribeButtonClick(); });
 }
 
 void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
@@ -499,6 +522,32 @@ void TGlancework::lockToFrames(int milliseconds)
 void TGlancework::setFullScreen(bool)
 {
     // The full-screen view is still to come: the window's picture box shows everything.
+}
+
+void TGlancework::offerDescribe(bool offered)
+{
+    recall_->offerDescribe(offered);
+}
+
+void TGlancework::showRecall(const glancework::RecallView& view)
+{
+    recall_->showRecall(view);
+}
+
+void TGlancework::clearRecall()
+{
+    recall_->clearRecall();
+}
+
+void TGlancework::refuseDescription(const std::string& message)
+{
+    recall_->refuseDescription(message);
+}
+
+void TGlancework::writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
+                              std::int64_t record)
+{
+    recall_->writeSketch(sketch, folder, name, record);
 }
 
 void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)

@@ -27,6 +27,7 @@ class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
 class PreciseCountdown;
+class RecallControls;
 class TrainingKeys;
 class FramePresentation;
 
@@ -77,6 +78,8 @@ public:
     const glancework::FlashTraining& training() const { return practice_.training(); }
     // The score row, the suggested span, the journal's notice and the progress window.
     PracticeControls& practiceControls() const { return *controls_; }
+    // "Describe…", the recall pad and the sketches' writing.
+    RecallControls& recallControls() const { return *recall_; }
 
     // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
@@ -99,6 +102,7 @@ public:
     void InstructionsMemoChange() {}
     void ScoreButtonClick(int score);
     void ProgressButtonClick();
+    void DescribeButtonClick();
     // A key of the training cycle, pressed in the window whatever has the focus.
     void TrainingKeyPress(glancework::TrainingKey key);
 
@@ -132,6 +136,12 @@ private:
     void setCountdownLead(std::chrono::steady_clock::duration lead) override;
     void lockToFrames(int milliseconds) override;
     void setFullScreen(bool fullScreen) override;
+    void offerDescribe(bool offered) override;
+    void showRecall(const glancework::RecallView& view) override;
+    void clearRecall() override;
+    void refuseDescription(const std::string& message) override;
+    void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
+                     std::int64_t record) override;
 
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;
@@ -151,5 +161,6 @@ private:
     FailureReport reportFailure_;
     glancework::Practice practice_;
     PracticeControls* controls_ = nullptr;
+    RecallControls* recall_ = nullptr;
     TrainingKeys* keys_ = nullptr;
 };

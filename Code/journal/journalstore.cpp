@@ -301,6 +301,27 @@ void JournalStore::replaceScore(std::int64_t id, int score)
     step(db, update.get(), path_);
 }
 
+void JournalStore::setDescription(std::int64_t id, const std::string& description)
+{
+    setBytes(id, "description", description);
+}
+
+void JournalStore::setSketch(std::int64_t id, const std::string& sketch)
+{
+    setBytes(id, "sketch", sketch);
+}
+
+void JournalStore::setBytes(std::int64_t id, const char* column, const std::string& bytes)
+{
+    sqlite3* db = db_.get();
+    const std::string sql = std::string("UPDATE scores SET ") + column + " = ? WHERE id = ?";
+    Statement update = prepare(db, sql.c_str(), path_);
+    if (!bytes.empty())
+        bindBytes(update.get(), 1, bytes);
+    sqlite3_bind_int64(update.get(), 2, id);
+    step(db, update.get(), path_);
+}
+
 std::vector<JournalRecord> JournalStore::records() const
 {
     return select("ORDER BY id LIMIT ?", -1);

@@ -35,6 +35,10 @@ public:
     // Each returns once the change is committed to disk.
     std::int64_t add(const JournalRecord& record);
     void replaceScore(std::int64_t id, int score);
+    // What the user recalled of a stored record's picture, written after the score: the
+    // description, and the sketch's file name. Empty stores none.
+    void setDescription(std::int64_t id, const std::string& description);
+    void setSketch(std::int64_t id, const std::string& sketch);
 
     // Oldest first.
     std::vector<JournalRecord> records() const;
@@ -50,6 +54,8 @@ private:
     };
     void open(Access access);
     void upgrade();
+    // column := bytes (NULL when empty) in the record with this id.
+    void setBytes(std::int64_t id, const char* column, const std::string& bytes);
     // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
     std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
 

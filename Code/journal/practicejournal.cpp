@@ -112,12 +112,43 @@ void PracticeJournal::score(int score)
             record.time = localTimestamp(now_());
             record.score = score;
             recordId_ = journal->add(record);
+            recordTime_ = record.time;
         }
         if (toldNotSaved_)
             notice_.clear();
     } catch (const GlanceError& error) {
         notSaved(error.message());
     }
+}
+
+template <typename Change>
+bool PracticeJournal::change(Change&& change)
+{
+    JournalStore* journal = store();
+    if (journal == nullptr)
+        return false;
+    try {
+        change(*journal);
+        return true;
+    } catch (const GlanceError& error) {
+        notSaved(error.message());
+        return false;
+    }
+}
+
+void PracticeJournal::recalled(const std::string& description)
+{
+    picture_.description = description;
+}
+
+bool PracticeJournal::describeRecord(std::int64_t record, const std::string& description)
+{
+    return change([&](JournalStore& journal) { journal.setDescription(record, description); });
+}
+
+bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch)
+{
+    return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
 }
 
 std::vector<JournalRecord> PracticeJournal::records()

@@ -47,6 +47,16 @@ public:
     // nothing while scoring is closed or for a score outside 1 to 4.
     void score(int score);
 
+    // What the user wrote down of the judged picture: the record a first score stores holds it.
+    void recalled(const std::string& description);
+    // The judged picture's record once a score stored it (0 before), and the record's time.
+    std::int64_t recordId() const { return recordId_; }
+    const std::string& recordTime() const { return recordTime_; }
+    // Changes what a stored record holds of what was recalled (see JournalStore): true once it is
+    // committed, false when notice() tells why it could not be.
+    bool describeRecord(std::int64_t record, const std::string& description);
+    bool sketchRecord(std::int64_t record, const std::string& sketch);
+
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
     // The span to try next, once there is a score.
@@ -62,6 +72,9 @@ public:
 
 private:
     JournalStore* store();
+    // Runs a change of the stored journal; a failure goes to the notice.
+    template <typename Change>
+    bool change(Change&& change);
     void notSaved(const std::string& reason);
 
     std::string path_;
@@ -73,6 +86,7 @@ private:
     bool scoringOpen_ = false;
     std::optional<int> currentScore_;
     std::int64_t recordId_ = 0; // the judged picture's record, once it is stored
+    std::string recordTime_;
 
     std::vector<ScoredSpan> history_; // the latest scores, the last one first to go
     bool historyLoaded_ = false;

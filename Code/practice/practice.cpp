@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "journal/journaltime.h"
+#include "practice/sketchfiles.h"
 
 namespace glancework {
 namespace {
@@ -44,7 +45,8 @@ double milliseconds(std::chrono::nanoseconds duration)
 Practice::Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now,
                    PracticeJournal::Now wallClock)
     : window_(window), now_(std::move(now)), wallClock_(wallClock), training_(*this, std::move(platform)),
-      journal_(std::move(journalPath), std::move(wallClock))
+      journal_(std::move(journalPath), std::move(wallClock)),
+      recall_(window, journal_, sketchesFolderBeside(journal_.path()))
 {
 }
 
@@ -78,8 +80,10 @@ void Practice::NewPicButtonClick()
     // the new one failed to load.
     thenAlways([this] { training_.NewPicButtonClick(); },
                [this] {
+                   recall_.pictureDrawn();
                    journal_.pictureDrawn(training_.view().layer(Element::MainImage).file);
                    showJournalState();
+                   showRecallOffer();
                });
 }
 
@@ -92,6 +96,7 @@ void Practice::TimespanChange(int selectedIndex)
                [&] {
                    if (const std::optional<Span> span = Span::atIndex(selectedIndex))
                        stopwatch_.spanChanged(*span);
+                   showRecallOffer();
                });
 }
 
@@ -106,10 +111,12 @@ void Practice::FlashPicButtonClick()
     if (flashing || !training_.view().timerEnabled)
         return;
     stopwatch_.started(paints, countdownSpan(), now_());
+    recall_.flashStarted();
     if (journal_.scoringOpen()) {
         journal_.closeScoring();
         showJournalState();
     }
+    showRecallOffer();
 }
 
 void Practice::Timer1Timer()
@@ -121,6 +128,7 @@ void Practice::Timer1Timer()
     thenAlways([this] { training_.countdownExpired(); },
                [&] {
                    expiryStarted_.reset();
+                   showRecallOffer();
                    if (!stopwatch_.running() || training_.view().timerEnabled)
                        return;
                    const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
@@ -139,7 +147,9 @@ void Practice::JudgeResultsButtonClick()
     thenAlways([this] { training_.JudgeResultsButtonClick(); },
                [this] {
                    journal_.judged();
+                   recall_.judged(training_.view().layer(Element::MainImage).picture);
                    showJournalState();
+                   showRecallOffer();
                });
 }
 
@@ -158,7 +168,38 @@ void Practice::HideInstructionsButtonClick()
 void Practice::score(int score)
 {
     beginEvent();
+    if (!journal_.scoringOpen())
+        return;
+    recall_.scoring();
     journal_.score(score);
+    recall_.scored();
+    showJournalState();
+}
+
+void Practice::DescribeButtonClick()
+{
+    recall_.open();
+}
+
+void Practice::describe(const std::string& description)
+{
+    recall_.describe(description);
+}
+
+void Practice::sketched(const Sketch& sketch)
+{
+    recall_.sketched(sketch);
+}
+
+void Practice::recallSettled()
+{
+    recall_.settle();
+    showJournalState();
+}
+
+void Practice::sketchWritten(std::int64_t record, const std::string& name, const std::string& reason)
+{
+    recall_.sketchWritten(record, name, reason);
     showJournalState();
 }
 
@@ -192,6 +233,10 @@ void Practice::keyPressed(TrainingKey key)
     case TrainingKey::Score4:
         if (journal_.scoringOpen())
             score(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
+        break;
+    case TrainingKey::Describe:
+        if (recall_.offered())
+            DescribeButtonClick();
         break;
     case TrainingKey::Progress:
         break;
@@ -248,7 +293,17 @@ void Practice::showJournalState()
 {
     window_.showScoring(journal_.scoringOpen(), journal_.currentScore());
     window_.showNextSpan(journal_.suggestedSpan());
-    window_.showNotice(journal_.notice());
+    std::string notice = journal_.notice();
+    if (!notice.empty() && !recall_.notice().empty())
+        notice += " ";
+    window_.showNotice(notice + recall_.notice());
+}
+
+void Practice::showRecallOffer()
+{
+    const ViewState& view = training_.view();
+    recall_.cardUp(view.isVisible(Element::NowDescribeImage) && !view.isVisible(Element::BlankImage) &&
+                   !view.timerEnabled);
 }
 
 void Practice::setVisible(Element element, bool visible)

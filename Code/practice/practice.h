@@ -18,6 +18,8 @@
 #include "practice/expiryestimate.h"
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
+#include "practice/recall.h"
+#include "practice/sketch.h"
 #include "training/flashtraining.h"
 
 namespace glancework {
@@ -27,7 +29,8 @@ public:
     using Clock = std::chrono::steady_clock;
     using Now = std::function<Clock::time_point()>;
 
-    // Scores go to the journal at journalPath (empty: nowhere, and the notice says why).
+    // Scores go to the journal at journalPath (empty: nowhere, and the notice says why), sketches
+    // to the sketches folder beside it.
     Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now = Clock::now,
              PracticeJournal::Now wallClock = [] { return std::time(nullptr); });
     ~Practice() override;
@@ -45,6 +48,14 @@ public:
     void ShowInstructionsButtonClick();
     void HideInstructionsButtonClick();
     void score(int score);
+    // "Describe…": the recall pad, while the describe card is up.
+    void DescribeButtonClick();
+    // The recall pad's events: the description or the sketch changed, the user paused or left
+    // the pad; and a sketch the window wrote for a record, with why it could not (empty: written).
+    void describe(const std::string& description);
+    void sketched(const Sketch& sketch);
+    void recallSettled();
+    void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
     // A key of the training cycle acts as its button would, and does nothing while that is
     // hidden. Progress opens a window, which is the window's own business.
     void keyPressed(TrainingKey key);
@@ -63,6 +74,7 @@ public:
 
     const FlashTraining& training() const { return training_; }
     const PracticeJournal& journal() const { return journal_; }
+    const Recall& recall() const { return recall_; }
 
 private:
     // What the training asks of the window, passed on; its paints timed on the way.
@@ -81,12 +93,15 @@ private:
     // The span the countdown is set to: a flash started now lasts it.
     Span countdownSpan() const;
     void showJournalState();
+    // Tells the recall whether the describe card is up now.
+    void showRecallOffer();
 
     PracticeElements& window_;
     Now now_;
     PracticeJournal::Now wallClock_;
     FlashTraining training_;
     PracticeJournal journal_;
+    Recall recall_;
     FlashStopwatch stopwatch_;
     ExpiryEstimate expiry_;
 

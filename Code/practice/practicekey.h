@@ -3,6 +3,6 @@
 
 namespace glancework {
 
-enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress };
+enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress, Describe };
 
 } // namespace glancework
