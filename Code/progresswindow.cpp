@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "attemptslist.h"
 #include "base/glanceerror.h"
 #include "journal/journalexport.h"
 #include "journal/progresssummary.h"
@@ -84,6 +85,10 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
     export_ = new QPushButton(QStringLiteral("Export…"), this);
     export_->setToolTip(QStringLiteral("Write the whole journal as a CSV file"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
+    attempts_ = new AttemptsList(journalPath_, this);
+    auto* attempts = new QPushButton(QStringLiteral("Attempts…"), this);
+    attempts->setToolTip(QStringLiteral("Each scored picture with what you described and sketched of it"));
+    connect(attempts, &QPushButton::clicked, this, [this] { attempts_->open(this); });
     connect(export_, &QPushButton::clicked, this, &ProgressWindow::exportJournal);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
@@ -91,6 +96,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
     buttons->addWidget(days_, 1);
     buttons->addWidget(export_);
     buttons->addWidget(close);
+    buttons->insertWidget(buttons->indexOf(export_), attempts);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Pictures scored at each span, and the share of them scored 3 or 4:"), this));
     layout->addWidget(table_, 2);
@@ -100,6 +106,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
 
 void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& records, int today)
 {
+    attempts_->showRecords(records);
     const glancework::ProgressSummary summary = glancework::summarizeProgress(records, today);
 
     table_->setRowCount(static_cast<int>(summary.spans.size()));

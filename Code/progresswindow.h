@@ -9,6 +9,7 @@
 
 #include "journal/journalrecord.h"
 
+class AttemptsList;
 class QChartView;
 class QLabel;
 class QPushButton;
@@ -25,6 +26,7 @@ public:
     QTableWidget* table() const { return table_; }
     QChartView* chart() const { return chart_; }
     QLabel* daysLabel() const { return days_; }
+    AttemptsList* attempts() const { return attempts_; }
     QPushButton* exportButton() const { return export_; }
 
 private:
@@ -33,6 +35,7 @@ private:
     std::string journalPath_;
     QTableWidget* table_;
     QChartView* chart_;
+    AttemptsList* attempts_;
     QLabel* days_;
     QPushButton* export_;
 };
