@@ -32,6 +32,7 @@
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "recallcontrols.h"
 #include "progresswindow.h"
 #include "scorerow.h"
 
@@ -425,7 +426,7 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     PracticeControls& practice = window->practiceControls();
     QWidget* client = window->widget();
     const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNotice,
-                                         practice.ProgressButton};
+                                         practice.ProgressButton, window->recallControls().DescribeButton};
     for (QWidget* widget : added) {
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_TRUE(QRect(QPoint(0, 0), QSize(704, 592)).contains(inWindow(widget, client)));
