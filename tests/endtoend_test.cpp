@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// Before Xlib, whose macros (Status, Bool) would break Qt's headers.
+#include <QImage>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -266,6 +269,89 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
     }
     FAIL() << "the program's own measure of the picture on screen was off by more than " << kShownTolerance
            << " ms in every attempt";
+}
+
+// What the recall pad is for, on screen: a flash, D, a line drawn and a description typed in the
+// pad, then judged and scored from the main window; the record names both and the sketch's file
+// holds the line.
+TEST(RecallOnScreen, ADescriptionAndASketchAreKeptWithTheScore)
+{
+    TempFolder folder;
+    makeSolidColourLibrary(folder.path(), 64, 48);
+    // Wide enough for the pad to open beside the window.
+    VirtualDisplay screen(1920, 1080);
+    XClient x(screen.name());
+    Program program(BLINKFRAME_PATH, folder.path(), screen.name());
+    const unsigned long window = x.waitForWindow("Glancework", 20s);
+    ASSERT_NE(window, 0u);
+    const Point origin = x.clientOrigin(window);
+    const Point box = at(origin, kPictureBox);
+    ASSERT_TRUE(x.waitForColour(box, kCover, 5s));
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(x.waitForFocus(window, 5s));
+
+    x.key("n");
+    chooseSpan(x, origin, 9); // "1/10 second"
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(x.waitForFocus(window, 5s));
+    x.key("f");
+    ASSERT_TRUE(x.waitForColour(box, kCard, 5s)) << "the describe card did not come";
+    x.key("d");
+    const unsigned long pad = x.waitForWindow("Glancework recall pad", 10s);
+    ASSERT_NE(pad, 0u) << "D did not open the pad";
+    ASSERT_TRUE(x.waitForFocus(pad, 5s)) << "the pad did not take the keyboard";
+
+    // The paper: the white area of the pad at least 300 x 220, the description box being lower.
+    XWindowAttributes padArea{};
+    XGetWindowAttributes(x.display(), pad, &padArea);
+    const Point padOrigin = x.clientOrigin(pad);
+    std::optional<Point> paper;
+    for (int tries = 0; tries < 100 && !paper; ++tries) {
+        paper = x.findArea(0xFFFFFF, 300, 220, {padOrigin.x + padArea.width, padOrigin.y + padArea.height});
+        if (paper && paper->x < padOrigin.x)
+            paper.reset(); // something white outside the pad
+        if (!paper)
+            std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(paper) << "no paper in the pad";
+    int paperWidth = 0;
+    while (coloursNear(x.pixel({paper->x + paperWidth, paper->y + 10}), 0xFFFFFF, 8))
+        ++paperWidth;
+    const Point from{paper->x + paperWidth / 4, paper->y + paperWidth * 3 / 8};
+    const Point to{paper->x + paperWidth * 3 / 4, from.y};
+    x.drag(from, to, 12);
+    const Point middle{(from.x + to.x) / 2, from.y};
+    EXPECT_TRUE(x.waitForColour(middle, 0x1C1C1C, 5s, nullptr, 60)) << "the line is not on the paper";
+    x.type("A red box.");
+    x.key("Escape");
+    ASSERT_TRUE(x.waitForFocus(window, 5s)) << "Esc did not give the keyboard back to the main window";
+    x.key("j");
+    ASSERT_TRUE(x.waitForColour(box, kPicture, 5s)) << "judging did not bring the picture back";
+    x.key("3");
+    // Handled after the key: the window waits for the sketch being written before it ends.
+    x.click(at(origin, kExit));
+    ASSERT_EQ(program.waitForExit(10s), 0);
+
+    const auto [exitCode, csv] = runWithoutDisplay(folder.path(), {"--export-journal", "-"});
+    EXPECT_EQ(exitCode, 0);
+    const auto lines = split(csv, "\r\n");
+    ASSERT_EQ(lines.size(), 3u) << csv;
+    const auto fields = split(lines[1], ",");
+    ASSERT_EQ(fields.size(), 14u) << lines[1];
+    EXPECT_EQ(fields[6], "3");
+    EXPECT_EQ(fields[12], "A red box.");
+    const std::string sketch = fields[13];
+    EXPECT_EQ(sketch, fields[0].substr(0, 10) + "-" + fields[0].substr(11, 2) + fields[0].substr(14, 2) +
+                          fields[0].substr(17, 2) + "-1.png");
+
+    const QImage png(QString::fromStdString(folder.path() + "/home/.local/share/glancework/sketches/" + sketch));
+    ASSERT_FALSE(png.isNull()) << "no sketch file " << sketch;
+    const double scale = static_cast<double>(png.width()) / paperWidth;
+    const auto inPng = [&](Point onScreen) {
+        return QPoint(static_cast<int>((onScreen.x - paper->x) * scale), static_cast<int>((onScreen.y - paper->y) * scale));
+    };
+    EXPECT_LT(qGray(png.pixel(inPng(middle))), 64) << "the line is in the file";
+    EXPECT_EQ(png.pixel(inPng({middle.x, paper->y + 10})) & 0xFFFFFF, 0xFFFFFFu) << "and the paper around it";
 }
 
 } // namespace

@@ -282,6 +282,41 @@ void XClient::pressAndRelease()
     XFlush(display_);
 }
 
+void XClient::drag(Point from, Point to, int steps)
+{
+    moveTo(from);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    for (int step = 1; step <= steps; ++step)
+        XTestFakeMotionEvent(display_, -1, from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps,
+                             CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+}
+
+bool XClient::waitForFocus(unsigned long window, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        // The focus may be given to a window inside the top-level one.
+        for (Window at = focus; at != 0 && at != DefaultRootWindow(display_) && at != PointerRoot;) {
+            if (at == window)
+                return true;
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, at, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            at = parent;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 void XClient::key(const char* keysymName)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));

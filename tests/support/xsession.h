@@ -82,6 +82,11 @@ public:
     // Pointer already on the spot, as a user's is before clicking: press and release only.
     void moveTo(Point at);
     void pressAndRelease();
+    // Presses the left button at `from`, moves to `to` in even steps and releases it there, as
+    // a hand draws a line.
+    void drag(Point from, Point to, int steps);
+    // Whether the keyboard goes to this window (or one inside it) within the timeout.
+    bool waitForFocus(unsigned long window, std::chrono::milliseconds timeout);
     void key(const char* keysymName);
     // Types plain ASCII text, with Shift where a character needs it.
     void type(const std::string& text);
