@@ -25,8 +25,8 @@
 #include "base/workingfolder.h"
 #include "bytetext.h"
 #include "comparisonview.h"
+#include "journal/practicejournal.h"
 #include "jpeg/jpegdecoder.h"
-#include "practice/sketchfiles.h"
 #include "sketchimage.h"
 #include "windowplacement.h"
 
@@ -280,11 +280,13 @@ void AttemptsList::filter()
     const QVariant span = span_->currentData();
     std::vector<const JournalRecord*> rows;
     for (const JournalRecord& record : records_) {
-        if ((library.isEmpty() || fromBytes(record.library) == library) && (!span.isValid() || record.spanMs == span.toInt()))
+        const bool inLibrary = library.isEmpty() || fromBytes(record.library) == library;
+        if (inLibrary && (!span.isValid() || record.spanMs == span.toInt()))
             rows.push_back(&record);
     }
-    count_->setText(rows.size() == records_.size() ? QStringLiteral("%1 scored").arg(records_.size())
-                                                   : QStringLiteral("%1 of %2 scored").arg(rows.size()).arg(records_.size()));
+    count_->setText(rows.size() == records_.size()
+                        ? QStringLiteral("%1 scored").arg(records_.size())
+                        : QStringLiteral("%1 of %2 scored").arg(rows.size()).arg(records_.size()));
     model_->setRows(std::move(rows));
     openButton_->setEnabled(model_->rowCount() > 0);
     if (model_->rowCount() > 0)

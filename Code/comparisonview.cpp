@@ -81,7 +81,8 @@ protected:
         if (view_->gridSwitch()->isChecked()) {
             painter.setRenderHint(QPainter::Antialiasing, false);
             // Dark and light together: the lines show on any picture.
-            for (const auto& [colour, offset] : {std::pair{QColor(0, 0, 0, 140), 0}, std::pair{QColor(255, 255, 255, 160), 1}}) {
+            const std::pair<QColor, int> lines[] = {{QColor(0, 0, 0, 140), 0}, {QColor(255, 255, 255, 160), 1}};
+            for (const auto& [colour, offset] : lines) {
                 painter.setPen(QPen(colour, 1));
                 for (int third = 1; third < 3; ++third) {
                     const int x = area.left() + area.width() * third / 3 + offset;
@@ -124,7 +125,8 @@ ComparisonView::ComparisonView(QWidget* parent) : QWidget(parent)
     opacityValue_->setMinimumWidth(opacityValue_->fontMetrics().horizontalAdvance(QStringLiteral("100 %")));
     grid_ = new QCheckBox(QStringLiteral("3 × 3 grid"), this);
     grid_->setObjectName(QStringLiteral("GridSwitch"));
-    grid_->setToolTip(QStringLiteral("Thirds across and down over the picture and the sketch, to compare where things are"));
+    grid_->setToolTip(
+        QStringLiteral("Thirds across and down over the picture and the sketch, to compare where things are"));
     mirror_ = new QCheckBox(QStringLiteral("Mirror the sketch"), this);
     mirror_->setObjectName(QStringLiteral("MirrorSwitch"));
     mirror_->setToolTip(QStringLiteral("Left and right swapped: a mirror-image error shows at once"));

@@ -85,12 +85,14 @@ RecallPad::RecallPad(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* widths = new QButtonGroup(this);
     const char* const names[] = {"Fine", "Medium", "Broad"};
     for (int i = 0; i < 3; ++i) {
-        pens_[i] = toolButton(QString::fromLatin1(names[i]), QStringLiteral("A %1 pen").arg(QString::fromLatin1(names[i]).toLower()), this);
+        const QString name = QString::fromLatin1(names[i]);
+        pens_[i] = toolButton(name, QStringLiteral("A %1 pen").arg(name.toLower()), this);
         pens_[i]->setCheckable(true);
         widths->addButton(pens_[i]);
         connect(pens_[i], &QToolButton::clicked, canvas_, [this, i] { canvas_->setPenWidth(i); });
     }
-    eraser_ = toolButton(QStringLiteral("Eraser"), QStringLiteral("Erases what it goes over (so does a pen's eraser end)"), this);
+    eraser_ = toolButton(QStringLiteral("Eraser"),
+                         QStringLiteral("Erases what it goes over (so does a pen's eraser end)"), this);
     eraser_->setCheckable(true);
     widths->addButton(eraser_);
     connect(eraser_, &QToolButton::clicked, canvas_, [this] { canvas_->setEraser(true); });
@@ -102,7 +104,8 @@ RecallPad::RecallPad(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(redo_, &QToolButton::clicked, canvas_, &SketchCanvas::redo);
     connect(clear_, &QToolButton::clicked, canvas_, &SketchCanvas::clear);
     photo_ = toolButton(QStringLiteral("Use a photo of my sketch…"),
-                        QStringLiteral("A photo of a sketch on paper becomes your sketch; you can also drop one on the sketch"),
+                        QStringLiteral("A photo of a sketch on paper becomes your sketch; you can also drop "
+                                       "one on the sketch"),
                         this);
     connect(photo_, &QToolButton::clicked, this, &RecallPad::choosePhoto);
 

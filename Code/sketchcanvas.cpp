@@ -124,7 +124,8 @@ void SketchCanvas::renderAll()
     paperImage_.setDevicePixelRatio(ratio);
     paperImage_.fill(kSketchPaper);
     QPainter painter(&paperImage_);
-    painter.scale(static_cast<double>(paper_.width()) / Sketch::kWidth, static_cast<double>(paper_.width()) / Sketch::kWidth);
+    const double scale = static_cast<double>(paper_.width()) / Sketch::kWidth;
+    painter.scale(scale, scale);
     paintSketch(painter, sketch_);
     update();
 }

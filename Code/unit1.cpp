@@ -250,7 +250,11 @@ void TGlancework::bindEvents()
     connect(recall_, &RecallControls::sketchChanged, this,
             [this](const glancework::Sketch& sketch) { dispatch([&] { practice_.sketched(sketch); }); });
     connect(recall_, &RecallControls::settled, this, [this] { dispatch([this] { practice_.recallSettled(); }); });
-    connect(recall_, &RecallControls::scoreKeyPressed, this, &TGlancework::ScoreButtonClick);
+    // A score key in the pad acts as in the window, under the same rules.
+    connect(recall_, &RecallControls::scoreKeyPressed, this, [this](int score) {
+        using glancework::TrainingKey;
+        TrainingKeyPress(static_cast<TrainingKey>(static_cast<int>(TrainingKey::Score1) + score - 1));
+    });
     connect(recall_, &RecallControls::sketchWritten, this,
             [this](std::int64_t record, const std::string& name, const std::string& reason) {
                 dispatch([&] { practice_.sketchWritten(record, name, reason); });

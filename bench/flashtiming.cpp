@@ -3,11 +3,16 @@
 // real time on screen against the span and the delay from the click to the picture.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
+//                                      [--recall-pad] [--screen WIDTHxHEIGHT]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
-// also says how many of its flashes ran before the library was made. GLANCEWORK_PROGRAM names
-// another build of the program to time (an older one, for a before and after).
+// also says how many of its flashes ran before the library was made. With --recall-pad the
+// flashes run with the recall pad open beside the window, holding a description and a line drawn
+// after a first flash, the keyboard given back to the window with Esc; the screen must have room
+// for it beside the window (--screen 1920x1080, for the runs without it too, to compare like with
+// like). GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a
+// before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,7 +41,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kMakingPhotos = 500;
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 // One camera photo under many names (hard links: one file's room on the disk), as many photos
 // cost the library maker.
@@ -64,7 +68,7 @@ int photosDone(const std::string& categories)
 
 // Opens "New library…", fills it in by keyboard and starts the making; the dialog is moved to
 // the screen's corner, off the picture box that the flashes are read from.
-bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
+bool startMakingLibrary(XClient& x, Point origin, const std::string& photos, int screenHeight)
 {
     x.click(at(origin, kNewLibrary));
     const unsigned long dialog = x.waitForWindow("New library", 10s);
@@ -80,10 +84,35 @@ bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
     x.key("Return");
     XWindowAttributes attributes{};
     XGetWindowAttributes(x.display(), dialog, &attributes);
-    XMoveWindow(x.display(), dialog, 0, kScreenHeight - attributes.height);
+    XMoveWindow(x.display(), dialog, 0, screenHeight - attributes.height);
     XSync(x.display(), False);
     std::this_thread::sleep_for(300ms);
     return true;
+}
+
+// After a first flash of 1/10 second: D, a description and a line in the pad, then Esc, which
+// gives the keyboard back to the window. The pad stays open beside the window.
+bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
+{
+    chooseSpan(x, origin, 9);
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    if (!x.waitForFocus(window, 5s))
+        return false;
+    x.key("f");
+    if (!x.waitForColour(box, kCard, 5s))
+        return false;
+    x.key("d");
+    const unsigned long pad = x.waitForWindow("Glancework recall pad", 10s);
+    if (pad == 0 || !x.waitForFocus(pad, 5s))
+        return false;
+    x.type("A red square, nothing else.");
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), pad, &attributes);
+    const Point corner = x.clientOrigin(pad);
+    const Point middle{corner.x + attributes.width / 2, corner.y + attributes.height * 2 / 3};
+    x.drag({middle.x - 100, middle.y}, {middle.x + 100, middle.y}, 20);
+    x.key("Escape");
+    return x.waitForFocus(window, 5s);
 }
 
 } // namespace
@@ -92,9 +121,15 @@ int main(int argc, char** argv)
 {
     int flashes = 20;
     bool making = false;
+    bool recallPad = false;
+    int screenWidth = 1280, screenHeight = 1024;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--making-library") == 0)
             making = true;
+        else if (std::strcmp(argv[i], "--recall-pad") == 0)
+            recallPad = true;
+        else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
         else
             flashes = std::max(1, std::atoi(argv[i]));
     }
@@ -105,7 +140,7 @@ int main(int argc, char** argv)
     const std::string photos = making ? makeCameraPhotos(folder.path()) : std::string();
     const std::string madeLibrary = data + "/glancework/Categories/07-Camera";
 
-    VirtualDisplay screen(kScreenWidth, kScreenHeight);
+    VirtualDisplay screen(screenWidth, screenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
@@ -127,7 +162,7 @@ int main(int argc, char** argv)
     Clock::time_point makingStarted;
     if (making) {
         makingStarted = Clock::now();
-        if (!startMakingLibrary(x, origin, photos)) {
+        if (!startMakingLibrary(x, origin, photos, screenHeight)) {
             std::fprintf(stderr, "the New library dialog did not appear\n");
             return 1;
         }
@@ -137,6 +172,13 @@ int main(int argc, char** argv)
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
+    if (recallPad) {
+        if (!openRecallPad(x, window, origin, box)) {
+            std::fprintf(stderr, "the recall pad did not open beside the window\n");
+            return 1;
+        }
+        std::printf("with the recall pad open beside the window\n\n");
+    }
 
     const SpanItem spans[] = {
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmarks: flash timing read from the screen under Xvfb (the
 # argument: flashes per span, 20 when omitted), flash timing in a compositor's frames under Weston
-# (twice as many flashes per span), then "Get a new picture", the JPEG decode and the practice
-# journal.
+# (twice as many flashes per span), then "Get a new picture", the JPEG decode, the practice
+# journal, and the recall pad's strokes from pointer move to screen and in the process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # The plain build leaves the benchmarks out; build/ keeps them once they are in.
 cmake -S . -B build -DGLANCEWORK_BENCHMARKS=ON >/dev/null
 scripts/build.sh plain --target glancework_flashtiming glancework_compositortiming glancework_newpicture_bench \
-  glancework_bench glancework_journal_bench
+  glancework_bench glancework_journal_bench glancework_strokelatency glancework_sketch_bench
 build/bench/glancework_flashtiming "${1:-20}"
 echo
 build/bench/glancework_compositortiming both "$((2 * ${1:-20}))"
@@ -19,3 +19,7 @@ echo
 build/bench/glancework_bench
 echo
 build/bench/glancework_journal_bench
+echo
+build/bench/glancework_strokelatency
+echo
+build/bench/glancework_sketch_bench

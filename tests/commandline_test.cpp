@@ -114,12 +114,14 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
     for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "-platform NAME",
-                             "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n"})
+                             "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
+                             "D describe and sketch what you saw\n"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " is not in\n" << help.out;
     EXPECT_NE(help.out.find("practice journal    " + data + "/glancework/journal.sqlite3\n"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("your own libraries  " + data + "/glancework/Categories\n"), std::string::npos)
         << help.out;
+    EXPECT_NE(help.out.find("sketches            " + data + "/glancework/sketches\n"), std::string::npos) << help.out;
     for (std::istringstream lines(help.out); !lines.eof();) {
         std::string line;
         std::getline(lines, line);

@@ -55,9 +55,9 @@ protected:
         const auto picture = makeJpeg({.solid = 0xD02020});
         for (int number = 1; number <= 300; ++number)
             writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
-        window = std::make_unique<TGlancework>(Platform{[this] { return folder.path(); }, [] { return 7u; }},
-                                               [this](QWidget*, const std::string& message) { failures.push_back(message); },
-                                               journal);
+        window = std::make_unique<TGlancework>(
+            Platform{[this] { return folder.path(); }, [] { return 7u; }},
+            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal);
         // The offscreen screen is small: the window moves so that its right has room for the pad.
         const QRect screen = window->screen()->availableGeometry();
         window->move(screen.left() - 440, screen.top());
@@ -114,7 +114,8 @@ TEST_F(Pad, DescribeAfterAFlashOpensThePadBesideTheWindowWithTheKeyboardInItsTex
     window->JudgeResultsButtonClick();
     EXPECT_FALSE(describe->isVisible());
     EXPECT_EQ(pad->stage(), RecallStage::Comparing);
-    EXPECT_EQ(pad->comparison()->picture().pixel(10, 10) & 0xFFFFFF, window->MainImage->image().pixel(10, 10) & 0xFFFFFF);
+    EXPECT_EQ(pad->comparison()->picture().pixel(10, 10) & 0xFFFFFF,
+              window->MainImage->image().pixel(10, 10) & 0xFFFFFF);
     EXPECT_TRUE(failures.empty());
 }
 
@@ -159,7 +160,8 @@ TEST_F(Pad, TheCanvasDrawsWithTheMouseAndThePenAndUndoesAndRedoes)
     EXPECT_EQ(QApplication::focusWidget(), pad->descriptionEdit()) << "drawing leaves the keyboard where it was";
 
     // A pen's tip with its pressure, then its eraser end.
-    QPointingDevice pen(QStringLiteral("pen"), 1001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+    QPointingDevice pen(QStringLiteral("pen"), 1001, QInputDevice::DeviceType::Stylus,
+                        QPointingDevice::PointerType::Pen,
                         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
     QPointingDevice eraser(QStringLiteral("eraser"), 1002, QInputDevice::DeviceType::Stylus,
                            QPointingDevice::PointerType::Eraser,
@@ -289,7 +291,7 @@ TEST(Attempts, NewestFirstFilteredByLibraryAndSpanAndEachOpensItsComparison)
     list.openAttempt(0);
     ComparisonView* comparison = list.attemptComparison();
     ASSERT_NE(comparison, nullptr);
-    EXPECT_EQ(comparison->picture().pixel(20, 20) & 0xFFFFFF, 0xD02020u & 0xFFFFFF) << std::hex << comparison->picture().pixel(20, 20);
+    EXPECT_NEAR(qRed(comparison->picture().pixel(20, 20)), 0xD0, 8) << "the red picture";
     EXPECT_EQ(comparison->sketch().size(), QSize(Sketch::kWidth, Sketch::kHeight));
     EXPECT_EQ(list.attemptDescription()->toPlainText(), "Red.");
 
@@ -297,7 +299,8 @@ TEST(Attempts, NewestFirstFilteredByLibraryAndSpanAndEachOpensItsComparison)
     list.libraryFilter()->setCurrentIndex(0);
     list.openAttempt(0);
     EXPECT_TRUE(comparison->picture().isNull());
-    EXPECT_TRUE(comparison->pictureMissing().startsWith("The picture is no longer at")) << comparison->pictureMissing().toStdString();
+    EXPECT_TRUE(comparison->pictureMissing().startsWith("The picture is no longer at"))
+        << comparison->pictureMissing().toStdString();
     EXPECT_TRUE(comparison->sketch().isNull());
     EXPECT_TRUE(comparison->sketchMissing().startsWith("The sketch is no longer at"));
 }

@@ -61,7 +61,9 @@ const QtOption kQtOptions[] = {
 };
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
-constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n";
+constexpr char kKeys[] =
+    "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
+    "D describe and sketch what you saw\n";
 
 std::string baseName(const char* path)
 {
@@ -184,7 +186,8 @@ std::string usage(const std::string& program, const std::vector<Place>& places)
             "\n";
     text += kKeys;
     text += "\nFiles:\n";
-    std::vector<Place> all{{"practice journal", PracticeJournal::defaultPath()}};
+    std::vector<Place> all{{"practice journal", PracticeJournal::defaultPath()},
+                           {"sketches", sketchesFolderBeside(PracticeJournal::defaultPath())}};
     all.insert(all.end(), places.begin(), places.end());
     std::size_t width = 0;
     for (const Place& place : all)

@@ -31,6 +31,14 @@ std::string folderName(const std::string& picturePath)
 
 } // namespace
 
+std::string sketchesFolderBeside(const std::string& journalPath)
+{
+    if (journalPath.empty())
+        return {};
+    const auto slash = journalPath.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : journalPath.substr(0, slash)) + "/sketches";
+}
+
 PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
 
 PracticeJournal::~PracticeJournal() = default;

@@ -15,6 +15,10 @@
 
 namespace glancework {
 
+// Where a journal's records find their sketches (JournalRecord::sketch): the folder "sketches"
+// beside it; empty without a journal.
+std::string sketchesFolderBeside(const std::string& journalPath);
+
 class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;

@@ -23,14 +23,6 @@ std::string partialName(const std::string& name)
 
 } // namespace
 
-std::string sketchesFolderBeside(const std::string& journalPath)
-{
-    if (journalPath.empty())
-        return {};
-    const auto slash = journalPath.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : journalPath.substr(0, slash)) + "/sketches";
-}
-
 std::string sketchFileName(const std::string& recordTime, std::int64_t record)
 {
     // 2026-06-17T14:03:22+02:00: the date as it is, then the time's digits.

@@ -1,14 +1,12 @@
-// The sketches folder: one PNG file for each scored picture that has a sketch, named after its
-// journal record and written so that a crash never leaves half a file under that name.
+// The sketches folder (sketchesFolderBeside the journal): one PNG file for each scored picture
+// that has a sketch, named after its journal record and written so that a crash never leaves
+// half a file under that name.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace glancework {
-
-// "sketches" beside the journal (in the user's data folder); empty without a journal.
-std::string sketchesFolderBeside(const std::string& journalPath);
 
 // The file name of a record's sketch, from the record's time and number: the record 42 of
 // 2026-06-17T14:03:22+02:00 has 2026-06-17-140322-42.png.
