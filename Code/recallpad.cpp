@@ -171,7 +171,8 @@ RecallPad::RecallPad(QWidget* parent) : QWidget(parent, Qt::Window)
             canvas_->redo();
     });
 
-    resize(560, 720);
+    // Room for a description of a few lines and a sketch 540 pixels wide.
+    resize(560, 680);
     setStage(RecallStage::Waiting);
 }
 

@@ -113,7 +113,8 @@ void SketchCanvas::resizeEvent(QResizeEvent*)
         h = height();
         w = h * Sketch::kWidth / Sketch::kHeight;
     }
-    paper_ = QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    // Centred across, at the top: the room left over stays below, out of the way.
+    paper_ = QRect((width() - w) / 2, 0, w, h);
     renderAll();
 }
 

@@ -33,7 +33,7 @@ public:
     // The photo, fitted into the canvas, becomes the sketch.
     void usePhoto(const QImage& photo);
 
-    // Where the paper lies in the widget: the largest 4:3 area, centred.
+    // Where the paper lies in the widget: the largest 4:3 area, centred across, at the top.
     QRect paper() const { return paper_; }
     QPointF toSketch(QPointF widgetPoint) const;
     QPointF toWidget(QPointF sketchPoint) const;

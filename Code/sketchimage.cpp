@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 
 using glancework::Sketch;
 using glancework::SketchStep;
@@ -23,13 +24,28 @@ void paintStroke(QPainter& painter, const SketchStroke& stroke, std::size_t from
         painter.drawPoint(QPointF(points[0].x, points[0].y));
         return;
     }
-    // Each segment as wide as its ends on average: pressure changes the width along the stroke,
-    // and the round caps join the segments without seams.
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < points.size(); ++i) {
-        pen.setWidthF((Sketch::widthAt(stroke, points[i - 1]) + Sketch::widthAt(stroke, points[i])) / 2);
+    // Each segment as wide as its ends on average, so that pressure changes the width along the
+    // stroke; a run of segments of one width (a mouse's whole stroke) is one line, which the
+    // painter strokes much faster than its segments one by one.
+    QPolygonF run;
+    qreal runWidth = 0;
+    const auto paintRun = [&] {
+        if (run.size() < 2)
+            return;
+        pen.setWidthF(runWidth);
         painter.setPen(pen);
-        painter.drawLine(QPointF(points[i - 1].x, points[i - 1].y), QPointF(points[i].x, points[i].y));
+        painter.drawPolyline(run);
+    };
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < points.size(); ++i) {
+        const qreal width = (Sketch::widthAt(stroke, points[i - 1]) + Sketch::widthAt(stroke, points[i])) / 2;
+        if (run.isEmpty() || width != runWidth) {
+            paintRun();
+            run = {QPointF(points[i - 1].x, points[i - 1].y)};
+            runWidth = width;
+        }
+        run << QPointF(points[i].x, points[i].y);
     }
+    paintRun();
 }
 
 void paintSketch(QPainter& painter, const Sketch& sketch)
