@@ -198,6 +198,10 @@ TEST(JpegDecoder, FindsTheOrientationInAnyApp1SegmentBeforeTheImageData)
         {"the first of two", withSegment(withSegment(stored, exifSegment(3, true), 0xDB), six, 0xE1), 6},
         {"progressive, arithmetic-coded", withSegment(progressive, exifSegment(8, true), 0xDB), 8},
         {"a damaged block: as stored, no error", withSegment(stored, damaged, 0xDB), 1},
+        // The decode size is chosen before the first scan: a block further on would turn the
+        // picture out of the box it was scaled for.
+        {"after the first scan: as stored", withSegmentBeforeScan(progressive, six, 2), 1},
+        {"before the last scan: as stored", withSegmentBeforeScan(progressive, six, 10), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,6 +39,9 @@ struct DecodeState {
     int chargedScans = 0;
     long long charged = 0;
     int orientation = 0; // 0 until an EXIF block gives one
+    // The first scan has begun: the decode size was chosen by the orientation known then, and a
+    // block further on must not turn the picture out of it.
+    bool pastHeader = false;
     std::vector<unsigned char> app1;
 };
 
@@ -115,7 +118,7 @@ extern "C" boolean readApp1(j_decompress_ptr cinfo)
     const std::size_t length = static_cast<std::size_t>(lengthField[0]) << 8 | lengthField[1];
     const std::size_t bodySize = length > 2 ? length - 2 : 0;
     DecodeState& state = stateOf(cinfo);
-    if (state.orientation != 0) {
+    if (state.orientation != 0 || state.pastHeader) {
         if (bodySize > 0)
             cinfo->src->skip_input_data(cinfo, static_cast<long>(bodySize));
         return TRUE;
@@ -202,6 +205,7 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
         return false;
 
     jpeg_read_header(cinfo, TRUE);
+    stateOf(cinfo).pastHeader = true;
     if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxSourcePixels)
         return false;
 
