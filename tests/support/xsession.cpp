@@ -2,6 +2,8 @@
 
 #include "jpegwriter.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -28,30 +30,56 @@ namespace glancework::testing {
 
 VirtualDisplay::VirtualDisplay(int width, int height)
 {
-    // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+    // Xvfb picks a free display number itself and writes it to the pipe, then a newline, once it
+    // accepts clients. The pipe is read up to that newline before it is closed: Xvfb takes a
+    // failed write of the newline as fatal and exits, though it has already named its display.
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string log = logFolder_.path() + "/xvfb.log";
     server_ = ::fork();
     if (server_ == 0) {
         ::dup2(pipeEnds[1], 3);
         const int devNull = ::open("/dev/null", O_WRONLY);
+        const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
+        ::dup2(logFile, 2);
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    pollfd ready{pipeEnds[0], POLLIN, 0};
-    char number[16] = {};
-    if (::poll(&ready, 1, 20000) <= 0 || ::read(pipeEnds[0], number, sizeof number - 1) <= 0) {
+    if (server_ < 0) {
         ::close(pipeEnds[0]);
-        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+        throw std::runtime_error("fork failed");
+    }
+    std::string written;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (written.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        char part[16];
+        const ssize_t got = polled > 0 ? ::read(pipeEnds[0], part, sizeof part) : 0;
+        if (got <= 0)
+            break;
+        written.append(part, static_cast<std::size_t>(got));
     }
     ::close(pipeEnds[0]);
-    name_ = ":" + std::to_string(std::atoi(number));
+    if (written.find('\n') == std::string::npos) {
+        ::kill(server_, SIGKILL);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            throw std::runtime_error("Xvfb is not installed (the xvfb package)");
+        const std::vector<unsigned char> said = readBytes(log);
+        const std::size_t shown = std::min<std::size_t>(said.size(), 2000);
+        throw std::runtime_error("Xvfb did not start: " + std::string(said.end() - static_cast<long>(shown), said.end()));
+    }
+    name_ = ":" + std::to_string(std::atoi(written.c_str()));
 }
 
 VirtualDisplay::~VirtualDisplay()
