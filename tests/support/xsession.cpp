@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,19 @@
 
 namespace glancework::testing {
 
+namespace {
+
+// In a child process: it is killed when the test's process ends, however that ends, so that no
+// X server or program is left behind holding the test's output open.
+void endWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(126);
+}
+
+} // namespace
+
 VirtualDisplay::VirtualDisplay(int width, int height)
 {
     // Xvfb picks a free display number itself and writes it to the pipe, then a newline, once it
@@ -38,8 +52,10 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         throw std::runtime_error("pipe failed");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string log = logFolder_.path() + "/xvfb.log";
+    const pid_t parent = ::getpid();
     server_ = ::fork();
     if (server_ == 0) {
+        endWithParent(parent);
         ::dup2(pipeEnds[1], 3);
         const int devNull = ::open("/dev/null", O_WRONLY);
         const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -115,8 +131,10 @@ void changeEnvironment(const std::vector<std::string>& environment)
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
                  const std::vector<std::string>& environment)
 {
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        endWithParent(parent);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         useHomeIn(folder);
@@ -136,8 +154,10 @@ Program::Program(const std::vector<std::string>& command, const std::string& fol
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        endWithParent(parent);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         changeEnvironment(environment);
@@ -195,8 +215,26 @@ struct XClient::Shm {
     XImage* image = nullptr;
 };
 
+namespace {
+
+XErrorHandler defaultErrorHandler = nullptr;
+
+// Windows come and go while a test looks through them: a dialog that closes between the listing
+// of the screen's windows and a question about one of them makes that question fail with
+// BadWindow, for which Xlib's default handler would end the test's process.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return defaultErrorHandler(display, error);
+}
+
+} // namespace
+
 XClient::XClient(const std::string& display)
 {
+    if (defaultErrorHandler == nullptr)
+        defaultErrorHandler = XSetErrorHandler(ignoreVanishedWindows);
     display_ = XOpenDisplay(display.c_str());
     if (display_ == nullptr)
         throw std::runtime_error("cannot open display " + display);
