@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -264,7 +265,7 @@ int main(int argc, char** argv)
             complete = runMode(WestonSession::Client::X11, flashes) && complete;
         if (mode != "xwayland")
             complete = runMode(WestonSession::Client::Wayland, flashes) && complete;
-    } catch (const WestonUnavailable& reason) {
+    } catch (const std::exception& reason) {
         std::fprintf(stderr, "%s\n", reason.what());
         return 1;
     }
