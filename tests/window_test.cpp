@@ -344,7 +344,10 @@ TEST_F(Window, ScrollBarsAppearOnlyWhenTheWindowIsTooSmall)
     EXPECT_FALSE(window->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(window->verticalScrollBar()->isVisible());
     window->resize(600, 500);
-    QTest::qWait(50);
+    // The scroll bars come with the new size, once the window system has delivered it.
+    const bool both = QTest::qWaitFor(
+        [&] { return window->horizontalScrollBar()->isVisible() && window->verticalScrollBar()->isVisible(); });
+    EXPECT_TRUE(both);
     EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(window->verticalScrollBar()->isVisible());
 }
