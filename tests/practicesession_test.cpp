@@ -201,12 +201,12 @@ TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTim
     EXPECT_TRUE(elements.isShown(Element::MainImage));
 
     practice->keyPressed(TrainingKey::Score4);
-    EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause \u00B7 1 picture at 1/10 second in 3 s \u00B7 F goes on now");
+    EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause 3 s \u00B7 next: 1 at 1/10 second");
     EXPECT_TRUE(elements.isShown(Element::MainImage)) << "the judged picture stays during the pause";
     practice->keyPressed(TrainingKey::Score1);
     EXPECT_EQ(records().back().score, 4) << "a score key in the pause scores nothing";
     practice->sessionTimer();
-    EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause \u00B7 1 picture at 1/10 second in 2 s \u00B7 F goes on now");
+    EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause 2 s \u00B7 next: 1 at 1/10 second");
     practice->keyPressed(TrainingKey::Flash);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 2 of 2 \u00B7 1/10 second") << "F ends the pause";
     EXPECT_TRUE(elements.isShown(Element::BlankImage));

@@ -54,11 +54,10 @@ std::string Session::pauseStatus(int secondsLeft) const
     const int stage = current().stage;
     const auto count = std::count_if(pictures_.begin(), pictures_.end(),
                                      [stage](const SessionPicture& picture) { return picture.stage == stage; });
-    std::string next = std::to_string(count) + (count == 1 ? " picture" : " pictures");
-    if (current().span)
-        next += std::string(" at ") + current().span->caption();
-    return plan_.name + kDot + "pause" + kDot + next + " in " + std::to_string(secondsLeft) + " s" + kDot +
-        "F goes on now";
+    std::string next = "next: " + std::to_string(count);
+    next += current().span ? std::string(" at ") + current().span->caption()
+                           : std::string(count == 1 ? " picture" : " pictures");
+    return plan_.name + kDot + "pause " + std::to_string(secondsLeft) + " s" + kDot + next;
 }
 
 } // namespace glancework

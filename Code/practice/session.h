@@ -59,7 +59,7 @@ public:
 
     // "Warm-up · picture 4 of 13 · 1/2 second"
     std::string status(Span span) const;
-    // "Warm-up · pause · 5 pictures at 1/2 second in 25 s · F goes on now"
+    // "Warm-up · pause 25 s · next: 5 at 1/2 second"
     std::string pauseStatus(int secondsLeft) const;
 
     void scored(ScoredPicture picture) { review_.pictures.push_back(std::move(picture)); }
