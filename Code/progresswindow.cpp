@@ -62,7 +62,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("ProgressWindow"));
     setWindowTitle(QStringLiteral("Glancework progress"));
-    resize(720, 640);
+    resize(720, 800);
 
     table_ = new QTableWidget(0, 5, this);
     table_->setHorizontalHeaderLabels({QStringLiteral("Span"), QStringLiteral("Last %1 days").arg(glancework::kRecentDays),
