@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 class QCheckBox;
 class QLabel;

@@ -7,9 +7,9 @@
 #include <QTimer>
 
 #include "bytetext.h"
-#include "practice/planstore.h"
 #include "readycue.h"
 #include "reviewwindow.h"
+#include "sessionplans/planstore.h"
 #include "sessionwindow.h"
 #include "windowplacement.h"
 

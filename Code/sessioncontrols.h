@@ -11,7 +11,7 @@
 #include <QRect>
 
 #include "practice/session.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 class QLabel;
 class QPushButton;

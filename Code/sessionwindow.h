@@ -8,8 +8,8 @@
 
 #include <QDialog>
 
-#include "practice/planstore.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/planstore.h"
+#include "sessionplans/sessionplan.h"
 
 class QLabel;
 class QListWidget;

@@ -1,6 +1,6 @@
 // Session plans without a window: the built-in plans, what makes a plan sound, and the store of
 // the user's own: saved, loaded, and a damaged store moved aside.
-#include "practice/planstore.h"
+#include "sessionplans/planstore.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@
 #include "base/glanceerror.h"
 #include "journal/journalstore.h"
 #include "jpegwriter.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 using namespace glancework;
 using glancework::testing::TempFolder;

@@ -20,12 +20,12 @@
 #include "journal/journaltime.h"
 #include "jpegwriter.h"
 #include "practicecalendar.h"
-#include "practice/planstore.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "progresswindow.h"
 #include "reviewwindow.h"
 #include "sessioncontrols.h"
+#include "sessionplans/planstore.h"
 #include "sessionwindow.h"
 
 using namespace glancework;

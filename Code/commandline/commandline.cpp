@@ -7,8 +7,8 @@
 #include "base/glanceerror.h"
 #include "journal/journalexport.h"
 #include "journal/practicejournal.h"
-#include "practice/planstore.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/planstore.h"
+#include "sessionplans/sessionplan.h"
 
 namespace glancework {
 namespace {

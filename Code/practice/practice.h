@@ -21,7 +21,7 @@
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
 #include "practice/session.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 #include "training/flashtraining.h"
 
 namespace glancework {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/timespan.h"
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 namespace glancework {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 namespace glancework {
 

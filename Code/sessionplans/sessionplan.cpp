@@ -1,4 +1,4 @@
-#include "practice/sessionplan.h"
+#include "sessionplans/sessionplan.h"
 
 #include <algorithm>
 

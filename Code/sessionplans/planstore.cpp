@@ -1,4 +1,4 @@
-#include "practice/planstore.h"
+#include "sessionplans/planstore.h"
 
 #include <cerrno>
 #include <charconv>
