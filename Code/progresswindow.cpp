@@ -25,6 +25,7 @@
 #include "journal/progresssummary.h"
 #include "journal/spansuggestion.h"
 #include "base/timespan.h"
+#include "practicecalendar.h"
 
 
 namespace {
@@ -61,7 +62,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("ProgressWindow"));
     setWindowTitle(QStringLiteral("Glancework progress"));
-    resize(720, 640);
+    resize(720, 800);
 
     table_ = new QTableWidget(0, 5, this);
     table_->setHorizontalHeaderLabels({QStringLiteral("Span"), QStringLiteral("Last %1 days").arg(glancework::kRecentDays),
@@ -95,6 +96,7 @@ ProgressWindow::ProgressWindow(std::string journalPath, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Pictures scored at each span, and the share of them scored 3 or 4:"), this));
     layout->addWidget(table_, 2);
     layout->addWidget(chart_, 3);
+    layout->addWidget(calendar_ = new PracticeCalendar(this));
     layout->addLayout(buttons);
 }
 
@@ -162,6 +164,7 @@ void ProgressWindow::showRecords(const std::vector<glancework::JournalRecord>& r
     chart_->setChart(chart);
     delete old;
 
+    calendar_->showRecords(records, today);
     days_->setText(QStringLiteral("Days trained: %1    Current streak: %2 %3")
                        .arg(summary.daysTrained)
                        .arg(summary.currentStreak)

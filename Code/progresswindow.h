@@ -13,6 +13,7 @@ class QChartView;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class PracticeCalendar;
 
 class ProgressWindow : public QDialog {
 public:
@@ -26,6 +27,7 @@ public:
     QChartView* chart() const { return chart_; }
     QLabel* daysLabel() const { return days_; }
     QPushButton* exportButton() const { return export_; }
+    PracticeCalendar* calendar() const { return calendar_; }
 
 private:
     void exportJournal();
@@ -35,4 +37,5 @@ private:
     QChartView* chart_;
     QLabel* days_;
     QPushButton* export_;
+    PracticeCalendar* calendar_;
 };

@@ -21,6 +21,8 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::Score3, {Qt::Key_3}},
         {TrainingKey::Score4, {Qt::Key_4}},
         {TrainingKey::Progress, {Qt::Key_P}},
+        {TrainingKey::Session, {Qt::Key_S}},
+        {TrainingKey::EndSession, {Qt::Key_Escape}},
     };
     for (const auto& [key, sequences] : bindings) {
         auto* shortcut = new QShortcut(window);

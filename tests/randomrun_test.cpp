@@ -38,7 +38,7 @@ struct Event {
 
 constexpr TrainingKey kKeys[] = {TrainingKey::NewPicture, TrainingKey::Flash,  TrainingKey::Judge,
                                  TrainingKey::Shorter,    TrainingKey::Longer, TrainingKey::Score1,
-                                 TrainingKey::Score4,     TrainingKey::Progress};
+                                 TrainingKey::Score4,     TrainingKey::Progress, TrainingKey::EndSession};
 constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P"};
 
 struct LibrarySpec {
@@ -381,6 +381,8 @@ private:
         case TrainingKey::Score2:
         case TrainingKey::Score3:
         case TrainingKey::Progress:
+        case TrainingKey::Session:
+        case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
             break;
         }
         if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))

@@ -33,7 +33,9 @@
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "progresswindow.h"
+#include "readycue.h"
 #include "scorerow.h"
+#include "sessioncontrols.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -427,8 +429,9 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     auto window = open();
     PracticeControls& practice = window->practiceControls();
     QWidget* client = window->widget();
-    const std::vector<QWidget*> added = {practice.ScoreButtons, practice.NextSpanLabel, practice.JournalNotice,
-                                         practice.ProgressButton};
+    const SessionControls& sessions = window->sessionControls();
+    const std::vector<QWidget*> added = {practice.ScoreButtons,   practice.NextSpanLabel,  practice.JournalNotice,
+                                         practice.ProgressButton, sessions.SessionButton, sessions.StatusLine};
     for (QWidget* widget : added) {
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_TRUE(QRect(QPoint(0, 0), QSize(704, 592)).contains(inWindow(widget, client)));
@@ -447,6 +450,9 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     EXPECT_EQ(practice.ProgressButton->parentWidget(), client);
     EXPECT_EQ(practice.ProgressButton->geometry(), QRect(544, 18, 66, 26));
     EXPECT_EQ(practice.ProgressButton->text(), "Progress");
+    EXPECT_EQ(sessions.SessionButton->parentWidget(), client);
+    EXPECT_EQ(sessions.SessionButton->text(), "Session…");
+    EXPECT_TRUE(sessions.Cue->isHidden()) << "the ready cue lies over the cover only in a session";
 }
 
 TEST_F(Window, TheScoreRowShowsWhatThePracticeSaysAndItsButtonsScore)

@@ -52,7 +52,17 @@ void PracticeJournal::pictureDrawn(const std::string& picturePath)
     picture_ = JournalRecord{};
     picture_.library = folderName(picturePath);
     picture_.picture = fileName(picturePath);
+    picture_.session = session_;
+    picture_.plan = plan_;
     closeScoring();
+}
+
+void PracticeJournal::setSession(const std::string& session, const std::string& plan)
+{
+    session_ = session;
+    plan_ = plan;
+    picture_.session = session;
+    picture_.plan = plan;
 }
 
 void PracticeJournal::flashed(Span span, std::optional<double> shownMs)

@@ -38,6 +38,9 @@ public:
     // The compositor has told how long the last flash's picture was shown: from its first frame
     // to the card's, in frames of frameMs. This measure replaces the program's.
     void presented(double shownMs, int frames, double frameMs);
+    // The scores from now on, the judged picture's included, belong to this practice session of
+    // this plan; empty ones end it.
+    void setSession(const std::string& session, const std::string& plan);
     // The picture is shown for judging: it can be scored until the next picture or flash.
     void judged();
     void closeScoring();
@@ -49,6 +52,8 @@ public:
 
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
+    // The picture being judged as its record holds it, but for its time and score.
+    const JournalRecord& picture() const { return picture_; }
     // The span to try next, once there is a score.
     std::optional<Span> suggestedSpan() const { return suggestion_; }
     // One plain sentence about the journal for the user: that scores are not being saved and
@@ -70,6 +75,8 @@ private:
 
     // What the picture's record will hold, but for its time and score.
     JournalRecord picture_;
+    std::string session_;
+    std::string plan_;
     bool scoringOpen_ = false;
     std::optional<int> currentScore_;
     std::int64_t recordId_ = 0; // the judged picture's record, once it is stored

@@ -78,6 +78,17 @@ public:
         log.push_back(on ? "full screen" : "window");
     }
 
+    void showSessionStatus(const std::string& status) override { sessionStatus = status; }
+    void showReadyCue(bool shown) override
+    {
+        readyCue = shown;
+        log.push_back(shown ? "ready cue" : "no ready cue");
+    }
+    void allowJudging(bool allowed) override { judgingAllowed = allowed; }
+    void startSessionTimer(int milliseconds) override { sessionTimerFor = milliseconds; }
+    void stopSessionTimer() override { sessionTimerFor = -1; }
+    void sessionEnded(const SessionReview& review) override { reviews.push_back(review); }
+
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
     Element boxShows() const
@@ -109,6 +120,12 @@ public:
     std::string noticeShown;
     Clock::duration lead{};
     bool fullScreen = false;
+    // A session's line, cue, judging and timer as last shown; the reviews of the sessions ended.
+    std::string sessionStatus;
+    bool readyCue = false;
+    bool judgingAllowed = true;
+    int sessionTimerFor = -1;
+    std::vector<SessionReview> reviews;
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
