@@ -1,6 +1,7 @@
 // The real executable on a virtual display, driven from outside with clicks and keys, checked by
 // reading the picture box from the screen.
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
