@@ -1,8 +1,10 @@
 // The practice journal without a window: its storage, the scoring of a judged picture, the
 // suggested span, the progress figures and the CSV export.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,6 +284,81 @@ TEST_F(Journal, TwoWritersAtOnceBothRecordEverything)
     for (int w = 0; w < 2; ++w) {
         EXPECT_EQ(std::count_if(all.begin(), all.end(), [w](const auto& each) { return each.score == 1 + w; }), 40);
     }
+}
+
+// Opens a journal that does not exist yet in three processes released at the same moment (a third
+// makes the race between two come more often), again and again: each must open it, made and
+// upgraded, every time. The openers spin until they are released, so that they start together;
+// in memory where the system has a file system there: the race is the same and the syncs cost
+// nothing, so many more rounds fit.
+TEST(JournalOpening, WindowsMakingTheJournalAtTheSameMomentAllOpenIt)
+{
+    std::string memory = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/glancework-XXXXXX" : "";
+    TempFolder disk;
+    if (memory.empty() || ::mkdtemp(memory.data()) == nullptr)
+        memory = disk.path();
+    constexpr int kRounds = 300, kOpeners = 3;
+    // Shared with the openers: how many are ready, and whether they may go.
+    auto* shared = static_cast<std::atomic<int>*>(
+        ::mmap(nullptr, 2 * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared, MAP_FAILED);
+    std::atomic<int>& ready = shared[0];
+    std::atomic<int>& go = shared[1];
+    int failed = 0;
+    std::string firstFailure;
+    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+        const std::string folder = memory + "/" + std::to_string(round);
+        std::filesystem::create_directory(folder);
+        const std::string journal = folder + "/journal.sqlite3";
+        ready = 0;
+        go = 0;
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t openers[kOpeners];
+        for (pid_t& opener : openers) {
+            opener = ::fork();
+            if (opener == 0) {
+                ::close(report[0]);
+                ++ready;
+                while (go == 0)
+                    ::sched_yield();
+                std::string message;
+                try {
+                    // Writing after opening waits as a score does (a fifth of a second), which a
+                    // loaded machine may exceed: opening is what is raced here.
+                    if (JournalStore(journal).schemaVersion() == JournalStore::kSchemaVersion)
+                        ::_exit(0);
+                    message = "opened an older schema\n";
+                } catch (const GlanceError& error) {
+                    message = error.message() + "\n";
+                }
+                (void)!::write(report[1], message.data(), message.size());
+                ::_exit(1);
+            }
+        }
+        ::close(report[1]);
+        while (ready < kOpeners)
+            ::sched_yield();
+        go = 1;
+        int failedNow = 0;
+        for (pid_t opener : openers) {
+            int status = -1;
+            ::waitpid(opener, &status, 0);
+            failedNow += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        char message[256] = {};
+        if (::read(report[0], message, sizeof message - 1) > 0 && firstFailure.empty())
+            firstFailure = std::string(message, std::strcspn(message, "\n"));
+        ::close(report[0]);
+        if (failedNow == 0) {
+            EXPECT_EQ(integrityCheck(journal), "ok");
+        }
+        failed += failedNow;
+    }
+    ::munmap(shared, 2 * sizeof(std::atomic<int>));
+    EXPECT_EQ(failed, 0) << "of " << kOpeners * kRounds << " openings; the first said: " << firstFailure;
+    if (memory != disk.path())
+        std::filesystem::remove_all(memory);
 }
 
 TEST_F(Journal, AJudgedPictureIsRecordedOnceWithItsLastFlashAndLastScore)

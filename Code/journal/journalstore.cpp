@@ -21,6 +21,11 @@ struct Damaged : GlanceError {
     Damaged() : GlanceError("the journal is damaged") {}
 };
 
+// Another connection holds a lock that this one needs.
+struct Busy : GlanceError {
+    Busy() : GlanceError("the journal is in use by another program") {}
+};
+
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 std::string folderOf(const std::string& path)
@@ -63,7 +68,7 @@ std::string reasonForErrno(int error, const std::string& folder)
         throw GlanceError("the disk is full");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw GlanceError("the journal is in use by another program");
+        throw Busy();
     default:
         break;
     }
@@ -126,6 +131,23 @@ std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
         fail(db, code, path);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
     return text ? text : "";
+}
+
+// Switching to write-ahead logging takes the file's exclusive lock without waiting through the
+// busy handler, so a second window making the journal at the same moment is told at once that
+// it is busy: it tries again for as long as opening waits.
+std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
+{
+    constexpr int kRetryMs = 5;
+    for (int waited = 0;; waited += kRetryMs) {
+        try {
+            return firstValue(db, "PRAGMA journal_mode=WAL", path);
+        } catch (const Busy&) {
+            if (waited >= JournalStore::kOpenTimeoutMs)
+                throw;
+        }
+        sqlite3_sleep(kRetryMs);
+    }
 }
 
 void bindBytes(sqlite3_stmt* statement, int index, const std::string& bytes)
@@ -224,12 +246,14 @@ void JournalStore::open(Access access)
     // Write-ahead logging: another window reads while this one writes, and a process killed
     // mid-write leaves a log that the next opening rolls back or completes. FULL syncs the log
     // at every commit, so a committed score survives a power cut too.
-    if (firstValue(db, "PRAGMA journal_mode=WAL", path_) != "wal")
+    sqlite3_busy_timeout(db, kOpenTimeoutMs);
+    if (switchToWriteAheadLog(db, path_) != "wal")
         throw GlanceError("the journal cannot keep a write-ahead log in " + folderOf(path_));
     execute(db, "PRAGMA synchronous=FULL", path_);
     if (firstValue(db, "PRAGMA quick_check", path_) != "ok")
         throw Damaged();
     upgrade();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 void JournalStore::upgrade()

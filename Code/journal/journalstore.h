@@ -22,6 +22,9 @@ public:
     // How long a write waits for another window's write to finish before it gives up: the
     // scores are written on the window's own thread, which must not stall for long.
     static constexpr int kBusyTimeoutMs = 200;
+    // How long opening for writing waits: it happens once, and two windows started together
+    // make or upgrade the journal at the same moment, one holding it while the other waits.
+    static constexpr int kOpenTimeoutMs = 2000;
 
     // Opens the journal, for writing creating it and its folder when missing and upgrading an
     // older schema. A damaged file is moved aside under a dated name, its -wal and -shm files
