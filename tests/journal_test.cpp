@@ -205,6 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Journal, TwoDamagedJournalsMovedAsideInOneSecondAreBothKept)
+{
+    const auto sameSecond = [] { return std::time_t(1781700000); };
+    const std::string damage[2] = {"first damage", "second damage"};
+    std::string aside[2];
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        glancework::testing::writeFile(path, damage[i] + std::string(5000, 'x'));
+        glancework::testing::writeFile(path + "-wal", damage[i] + " log");
+        aside[i] = JournalStore(path, JournalStore::Access::ReadWrite, sameSecond).movedAside();
+        ASSERT_FALSE(aside[i].empty());
+    }
+    ASSERT_NE(aside[0], aside[1]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(glancework::testing::readBytes(aside[i]).size(), damage[i].size() + 5000) << "moved, not overwritten";
+        EXPECT_EQ(glancework::testing::readBytes(aside[i] + "-wal").size(), damage[i].size() + 4)
+            << "the log goes with its journal";
+    }
+    const std::string first = std::filesystem::path(aside[0]).filename().string();
+    const std::string second = std::filesystem::path(aside[1]).filename().string();
+    EXPECT_EQ(first.rfind("journal.damaged-", 0), 0u) << first;
+    ASSERT_TRUE(first.ends_with(".sqlite3")) << first;
+    EXPECT_EQ(second, first.substr(0, first.size() - 8) + "-2.sqlite3") << "the number before the extension";
+}
+
 // Writes scores until it is killed, telling the parent each id whose write has returned.
 [[noreturn]] void writeScoresForever(const std::string& path, int reportTo)
 {

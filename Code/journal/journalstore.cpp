@@ -170,7 +170,7 @@ void step(sqlite3* db, sqlite3_stmt* statement, const std::string& path)
 
 } // namespace
 
-std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
+std::string damagedJournalName(const std::string& path, std::int64_t unixTime, int number)
 {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -184,7 +184,8 @@ std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
     const std::tm local = localTime(time).calendar;
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    return folder + name + ".damaged-" + stamp + extension;
+    const std::string count = number > 1 ? "-" + std::to_string(number) : std::string();
+    return folder + name + ".damaged-" + stamp + count + extension;
 }
 
 void JournalStore::Closer::operator()(sqlite3* db) const
@@ -192,7 +193,7 @@ void JournalStore::Closer::operator()(sqlite3* db) const
     sqlite3_close_v2(db);
 }
 
-JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
+JournalStore::JournalStore(const std::string& path, Access access, const Now& now) : path_(path)
 {
     try {
         open(access);
@@ -207,9 +208,11 @@ JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
         db_.reset();
         if (access == Access::ReadOnly)
             throw;
-        std::string aside = damagedJournalName(path_, std::time(nullptr));
-        for (int n = 2; pathExists(aside); ++n)
-            aside = damagedJournalName(path_, std::time(nullptr)) + "-" + std::to_string(n);
+        // Never over another one: a second damaged journal in the same second gets a number.
+        const std::time_t time = now();
+        std::string aside = damagedJournalName(path_, time);
+        for (int n = 2; pathExists(aside) || pathExists(aside + "-wal") || pathExists(aside + "-shm"); ++n)
+            aside = damagedJournalName(path_, time, n);
         if (const int error = renamePath(path_, aside); error != 0)
             throw GlanceError("the journal is damaged and cannot be moved aside (" +
                               reasonForErrno(error, folderOf(path_)) + ")");

@@ -142,7 +142,7 @@ JournalStore* PracticeJournal::store()
         return nullptr;
     }
     try {
-        store_ = std::make_unique<JournalStore>(path_);
+        store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
     } catch (const GlanceError& error) {
         notSaved(error.message());
         return nullptr;
