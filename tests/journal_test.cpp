@@ -679,6 +679,44 @@ TEST(JournalCsv, HasTheHeaderThenOneLinePerRecord)
                          "s1,Warm-up,\"A red car, going left\",12.png\r\n");
 }
 
+struct RepairCase {
+    const char* column;
+    std::string JournalRecord::*field;
+    std::size_t index; // of the column in a line
+};
+
+void PrintTo(const RepairCase& c, std::ostream* out)
+{
+    *out << c.column;
+}
+
+class JournalCsvColumn : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(JournalCsvColumn, IsValidUtf8WhateverTheBytesKept)
+{
+    JournalRecord latin1 = {1, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 1, std::nullopt, 3};
+    latin1.*GetParam().field = "caf\xE9.jpg"; // a name written by a system set to Latin-1
+    std::ostringstream csv;
+    writeJournalCsv({latin1}, csv);
+    std::vector<std::string> fields = {"2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", "250", "1", "", "3", "", "",
+                                       "", "", "", "", ""};
+    fields.at(GetParam().index) = "caf" + kReplacement + ".jpg";
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : ",") + field;
+    EXPECT_EQ(csv.str().substr(kJournalCsvHeader.size() + 2), line + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Latin1, JournalCsvColumn,
+                         ::testing::Values(RepairCase{"time", &JournalRecord::time, 0},
+                                           RepairCase{"library", &JournalRecord::library, 1},
+                                           RepairCase{"picture", &JournalRecord::picture, 2},
+                                           RepairCase{"session", &JournalRecord::session, 10},
+                                           RepairCase{"plan", &JournalRecord::plan, 11},
+                                           RepairCase{"description", &JournalRecord::description, 12},
+                                           RepairCase{"sketch", &JournalRecord::sketch, 13}),
+                         [](const auto& info) { return std::string(info.param.column); });
+
 TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
 {
     TempFolder folder;
@@ -754,5 +792,34 @@ TEST(Progress, TalliesSpansMasteryByDayAndTheStreak)
     EXPECT_EQ(summarizeProgress(records, today + 1).currentStreak, 3) << "today's practice may still come";
     EXPECT_EQ(summarizeProgress(records, today + 2).currentStreak, 0);
 }
+
+struct MasteryCase {
+    int pictures;
+    int good; // scored 3 or 4, the rest 2
+    bool mastered;
+};
+
+void PrintTo(const MasteryCase& c, std::ostream* out)
+{
+    *out << c.good << " of " << c.pictures;
+}
+
+class Mastery : public ::testing::TestWithParam<MasteryCase> {};
+
+TEST_P(Mastery, NeedsEnoughPicturesAndAtLeastTheShareScored3Or4)
+{
+    std::vector<JournalRecord> records;
+    for (int i = 0; i < GetParam().pictures; ++i)
+        records.push_back({0, "2026-06-17T10:00:00+02:00", "lib", "1.jpg", 500, 1, std::nullopt, i < GetParam().good ? 3 : 2});
+    const ProgressSummary summary = summarizeProgress(records, *dayNumber("2026-06-17"));
+    EXPECT_EQ(summary.bestByDay.size(), GetParam().mastered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, Mastery,
+                         ::testing::Values(MasteryCase{10, 7, true}, // exactly 70 %
+                                           MasteryCase{10, 6, false}, MasteryCase{3, 3, true},
+                                           MasteryCase{3, 2, false}, // 67 %
+                                           MasteryCase{2, 2, false}, // too few pictures
+                                           MasteryCase{20, 14, true}));
 
 } // namespace
