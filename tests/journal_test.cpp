@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -596,6 +597,126 @@ TEST(JournalNoticeOfDamage, NamesWhereTheOldJournalWent)
     EXPECT_EQ(practice.notice().rfind("The journal was damaged, so it was moved aside as journal.damaged-", 0), 0u)
         << practice.notice();
 }
+
+struct ReadingCase {
+    const char* name;
+    // Makes what the case needs in the folder and returns the journal's path.
+    std::string (*prepare)(const std::string& folder);
+    bool readOnlyFolder; // the journal's folder cannot be written while it is read
+    std::size_t records;
+    std::string problem; // $F stands for the folder, $D for the name a damaged journal is given
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string threeScores(const std::string& folder)
+{
+    const std::string path = folder + "/journal.sqlite3";
+    JournalStore journal(path);
+    for (int score : {4, 3, 1})
+        journal.add(record(score));
+    return path;
+}
+
+std::string damagedJournal(const std::string& folder)
+{
+    glancework::testing::writeFile(folder + "/journal.sqlite3", std::string(5000, 'x'));
+    return folder + "/journal.sqlite3";
+}
+
+// PracticeJournal::readAll() in a child process, so that a read-only folder is the child's alone:
+// a read-only bind mount in a mount namespace of its own, or, where it may not mount, the
+// folder's write permission taken away. Gives the number of records, the problem and the notice,
+// a line each.
+std::string readInChild(const std::string& path, bool readOnlyFolder)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (readOnlyFolder) {
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), "none", MS_BIND, nullptr) != 0 ||
+                ::mount("none", folder.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                ::chmod(folder.c_str(), 0555);
+        }
+        PracticeJournal practice(path, [] { return std::time_t(0); });
+        const JournalReading reading = practice.readAll();
+        const std::string report =
+            std::to_string(reading.records.size()) + "\n" + reading.problem + "\n" + practice.notice() + "\n";
+        ::_exit(::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return report;
+}
+
+class JournalReadingForProgress : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(JournalReadingForProgress, GivesTheRecordsOrSaysWhyNot)
+{
+    TempFolder folder;
+    const std::string path = GetParam().prepare(folder.path());
+    std::istringstream report(readInChild(path, GetParam().readOnlyFolder));
+    std::string records, problem, notice;
+    std::getline(report, records);
+    std::getline(report, problem);
+    std::getline(report, notice);
+    std::string expected = GetParam().problem;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"$F", folder.path()},
+          {"$D", std::filesystem::path(damagedJournalName(folder.path() + "/journal.sqlite3", 0)).filename().string()}}) {
+        if (auto at = expected.find(name); at != std::string::npos)
+            expected.replace(at, name.size(), value);
+    }
+    EXPECT_EQ(records, std::to_string(GetParam().records)) << notice;
+    EXPECT_EQ(problem, expected) << notice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalReadingForProgress,
+    ::testing::Values(
+        ReadingCase{"Writable", threeScores, false, 3, ""},
+        ReadingCase{"InAFolderGlanceworkMayNotWriteIn", threeScores, true, 3, ""},
+        ReadingCase{"InSuchAFolderWithAnOddName",
+                    [](const std::string& folder) {
+                        std::filesystem::create_directories(folder + "/a %41?#\xE9");
+                        return threeScores(folder + "/a %41?#\xE9");
+                    },
+                    true, 3, ""},
+        ReadingCase{"NotMadeYet", [](const std::string& folder) { return folder + "/new/journal.sqlite3"; }, false, 0, ""},
+        ReadingCase{"OfANewerVersion",
+                    [](const std::string& folder) {
+                        const std::string path = threeScores(folder);
+                        execute(path, ("PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1)).c_str());
+                        return path;
+                    },
+                    false, 3, ""},
+        ReadingCase{"DamagedAndMovedAside", damagedJournal, false, 0,
+                    "Your earlier scores are not shown: the journal was damaged, so it was moved aside as $D and a new "
+                    "one was started."},
+        ReadingCase{"DamagedInAFolderGlanceworkMayNotWriteIn", damagedJournal, true, 0,
+                    "Your scores cannot be shown: the journal is damaged."},
+        ReadingCase{"AFileInTheWay",
+                    [](const std::string& folder) {
+                        glancework::testing::writeFile(folder + "/data", std::string("a file, not a folder"));
+                        return folder + "/data/glancework/journal.sqlite3";
+                    },
+                    false, 0, "Your scores cannot be shown: the folder $F/data/glancework cannot be made."},
+        ReadingCase{"NoHomeFolder", [](const std::string&) { return std::string(); }, false, 0,
+                    "Your scores cannot be shown: there is no home folder to keep them in."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SuggestionCase {
     std::vector<ScoredSpan> recent;

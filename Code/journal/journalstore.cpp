@@ -21,6 +21,11 @@ struct Damaged : GlanceError {
     Damaged() : GlanceError("the journal is damaged") {}
 };
 
+// A file SQLite needs beside the journal cannot be opened.
+struct CannotOpen : GlanceError {
+    using GlanceError::GlanceError;
+};
+
 // Another connection holds a lock that this one needs.
 struct Busy : GlanceError {
     Busy() : GlanceError("the journal is in use by another program") {}
@@ -72,11 +77,16 @@ std::string reasonForErrno(int error, const std::string& folder)
     default:
         break;
     }
+    std::string reason;
     if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
-        throw GlanceError(reasonForErrno(error, folderOf(path)));
-    if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
-        throw GlanceError("Glancework may not write in " + folderOf(path));
-    throw GlanceError(std::string("the journal cannot be used (") + sqlite3_errstr(code) + ")");
+        reason = reasonForErrno(error, folderOf(path));
+    else if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
+        reason = "Glancework may not write in " + folderOf(path);
+    else
+        reason = std::string("the journal cannot be used (") + sqlite3_errstr(code) + ")";
+    if ((code & 0xFF) == SQLITE_CANTOPEN)
+        throw CannotOpen(reason);
+    throw GlanceError(reason);
 }
 
 // Each step upgrades the schema by one version: step i turns version i into version i + 1.
@@ -118,6 +128,24 @@ Statement prepare(sqlite3* db, const char* sql, const std::string& path)
     if (const int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); code != SQLITE_OK)
         fail(db, code, path);
     return Statement(statement, &sqlite3_finalize);
+}
+
+// The path as an SQLite URI's file name: each byte but letters, digits, "/" and "-._~" as %XX.
+std::string uriPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::strchr("/-._~", c) != nullptr) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        }
+    }
+    return encoded;
 }
 
 // The first column of the first row, as text.
@@ -234,16 +262,20 @@ void JournalStore::open(Access access)
         if (const int error = makeFolders(folderOf(path_)); error != 0)
             throw GlanceError(reasonForErrno(error, folderOf(path_)));
     }
-    sqlite3* db = nullptr;
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int code = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
-    db_.reset(db);
-    if (code != SQLITE_OK)
-        fail(db, code, path_);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3* db = connect(path_, flags);
     if (access == Access::ReadOnly) {
-        firstValue(db, "PRAGMA user_version", path_); // reads the header: a damaged file fails here
+        try {
+            firstValue(db, "PRAGMA user_version", path_); // reads the header: a damaged file fails here
+        } catch (const CannotOpen&) {
+            // Reading a journal that keeps a write-ahead log takes its -shm file, which a folder
+            // Glancework may not write in cannot hold. With no log there to replay, the file is
+            // the whole journal: it is read as it lies, without locks.
+            if (pathExists(path_ + "-wal"))
+                throw;
+            db = connect("file:" + uriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            firstValue(db, "PRAGMA user_version", path_);
+        }
         return;
     }
     // Write-ahead logging: another window reads while this one writes, and a process killed
@@ -257,6 +289,18 @@ void JournalStore::open(Access access)
         throw Damaged();
     upgrade();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+sqlite3* JournalStore::connect(const std::string& name, int flags)
+{
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    db_.reset(db);
+    if (code != SQLITE_OK)
+        fail(db, code, path_);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
 }
 
 void JournalStore::upgrade()

@@ -58,6 +58,8 @@ private:
         void operator()(sqlite3* db) const;
     };
     void open(Access access);
+    // Opens the file SQLite names so (a path or a URI) as the store's connection.
+    sqlite3* connect(const std::string& name, int flags);
     void upgrade();
     // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
     std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
