@@ -227,11 +227,11 @@ void Practice::prepareNextPicture(const std::string&)
     // Decoding ahead is still to come: the picture is decoded when it is drawn.
 }
 
-std::vector<JournalRecord> Practice::records()
+JournalReading Practice::records()
 {
-    std::vector<JournalRecord> records = journal_.records();
+    JournalReading reading = journal_.readAll();
     showJournalState();
-    return records;
+    return reading;
 }
 
 int Practice::today() const

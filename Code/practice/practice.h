@@ -57,8 +57,8 @@ public:
     // that drawing it shows its cover at once.
     void prepareNextPicture(const std::string& path);
 
-    // For the progress window: every record, and today as a day number.
-    std::vector<JournalRecord> records();
+    // For the progress window: every record, or why not all are there, and today as a day number.
+    JournalReading records();
     int today() const;
 
     const FlashTraining& training() const { return training_; }
