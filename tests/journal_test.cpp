@@ -83,7 +83,7 @@ TEST_F(Journal, RecordsRoundTripAsTheirBytes)
         {0, "2026-06-18T09:00:01+00:00", "", "", 100, 0, 99.5, 4},
         {0, "2026-06-18T09:00:02+00:00", "lib", "9.jpg", 100, 1, 97.22, 3, ShownClock::Compositor, 14, 6.944},
         {0, "2026-06-18T09:00:03+00:00", "lib", "10.jpg", 250, 1, 250.1, 2, ShownClock::Program, std::nullopt,
-         std::nullopt, "2026-06-18T09:00:00+00:00-1", "Speed ladder", std::string("two\nlines, \0 and \xE9", 20), "7.png"},
+         std::nullopt, "2026-06-18T09:00:00+00:00-1", "Speed ladder", std::string("two\nlines, \0 and \xE9", 18), "7.png"},
     };
     {
         JournalStore journal(path);
