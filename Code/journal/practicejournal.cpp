@@ -121,19 +121,6 @@ void PracticeJournal::score(int score)
     }
 }
 
-std::vector<JournalRecord> PracticeJournal::records()
-{
-    JournalStore* journal = store();
-    if (journal == nullptr)
-        return {};
-    try {
-        return journal->records();
-    } catch (const GlanceError& error) {
-        notSaved(error.message());
-        return {};
-    }
-}
-
 JournalReading PracticeJournal::readAll()
 {
     const auto cannotShow = [](const std::string& reason) {

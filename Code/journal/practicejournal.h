@@ -63,11 +63,9 @@ public:
     // was moved aside; empty when there is nothing to say.
     const std::string& notice() const { return notice_; }
 
-    // Every record, oldest first; none when the journal cannot be read (notice() says why).
-    std::vector<JournalRecord> records();
-    // Every record, read through the journal this run writes, or read only where that cannot be
-    // opened (a folder Glancework may not write in); the problem says why none or only the newest
-    // are there: the journal cannot be read, or a damaged one was moved aside.
+    // Every record, oldest first, read through the journal this run writes, or read only where
+    // that cannot be opened (a folder Glancework may not write in); the problem says why none or
+    // only the newest are there: the journal cannot be read, or a damaged one was moved aside.
     JournalReading readAll();
     const std::string& path() const { return path_; }
 
