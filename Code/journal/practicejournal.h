@@ -15,6 +15,13 @@
 
 namespace glancework {
 
+// The records for the progress window, and a sentence for the user when they are not all the
+// scores there were.
+struct JournalReading {
+    std::vector<JournalRecord> records; // oldest first
+    std::string problem;                // empty when the records are the whole journal
+};
+
 class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;
@@ -61,8 +68,10 @@ public:
     // was moved aside; empty when there is nothing to say.
     const std::string& notice() const { return notice_; }
 
-    // Every record, oldest first; none when the journal cannot be read (notice() says why).
-    std::vector<JournalRecord> records();
+    // Every record, oldest first, read through the journal this run writes, or read only where
+    // that cannot be opened (a folder Glancework may not write in); the problem says why none or
+    // only the newest are there: the journal cannot be read, or a damaged one was moved aside.
+    JournalReading readAll();
     const std::string& path() const { return path_; }
 
 private:
@@ -86,6 +95,7 @@ private:
     std::optional<Span> suggestion_;
     std::string notice_;
     bool toldNotSaved_ = false;
+    std::string openFailure_; // why the journal could not be opened for writing
 };
 
 } // namespace glancework

@@ -299,7 +299,7 @@ std::string Practice::startSession(const SessionPlan& plan)
     std::vector<SessionPicture> pictures;
     if (plan.kind == SessionPlan::Kind::Review) {
         // A library removed or shrunk since takes its pictures with it.
-        for (const ReviewItem& item : duePictures(journal_.records(), today())) {
+        for (const ReviewItem& item : duePictures(journal_.readAll().records, today())) {
             const std::string path = workingFolder_() + "/Categories/" + item.library + "/" + item.picture;
             if (!isRegularFile(path))
                 continue;
@@ -317,7 +317,7 @@ std::string Practice::startSession(const SessionPlan& plan)
     std::vector<int> numbers = libraryPictures(library.FileDir, library.NumberOfPix);
     if (numbers.empty())
         return "The library " + name + " has no pictures to practise with.";
-    PictureQueue queue(std::move(numbers), name, journal_.records(), tickCount_());
+    PictureQueue queue(std::move(numbers), name, journal_.readAll().records, tickCount_());
     int stage = 0;
     for (const SessionStage& planned : plan.stages) {
         std::optional<Span> span;
@@ -475,7 +475,7 @@ void Practice::endSession(bool review)
 
 int Practice::duePictureCount()
 {
-    return static_cast<int>(duePictures(journal_.records(), today()).size());
+    return static_cast<int>(duePictures(journal_.readAll().records, today()).size());
 }
 
 void Practice::prepareFollowing()
@@ -526,11 +526,11 @@ void Practice::showSessionStatus()
     window_.showSessionStatus(status);
 }
 
-std::vector<JournalRecord> Practice::records()
+JournalReading Practice::records()
 {
-    std::vector<JournalRecord> records = journal_.records();
+    JournalReading reading = journal_.readAll();
     showJournalState();
-    return records;
+    return reading;
 }
 
 int Practice::today() const

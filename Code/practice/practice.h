@@ -78,8 +78,8 @@ public:
     // The pictures due for review today.
     int duePictureCount();
 
-    // For the progress window: every record, and today as a day number.
-    std::vector<JournalRecord> records();
+    // For the progress window: every record, or why not all are there, and today as a day number.
+    JournalReading records();
     int today() const;
 
     const FlashTraining& training() const { return training_; }
