@@ -22,6 +22,8 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::Score4, {Qt::Key_4}},
         {TrainingKey::Progress, {Qt::Key_P}},
         {TrainingKey::Describe, {Qt::Key_D}},
+        {TrainingKey::Session, {Qt::Key_S}},
+        {TrainingKey::EndSession, {Qt::Key_Escape}},
     };
     for (const auto& [key, sequences] : bindings) {
         auto* shortcut = new QShortcut(window);

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "base/paths.h"
 #include "bytetext.h"
@@ -29,8 +30,11 @@
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "practice/picturequeue.h"
 #include "recallcontrols.h"
 #include "scorerow.h"
+#include "sessioncontrols.h"
+#include "sessionplans/planstore.h"
 #include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
 #include "training/viewstate.h"
@@ -211,6 +215,12 @@ void TGlancework::createElements()
     controls_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
                                       inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
                                      this);
+    // Beside the layout too: "Session…" left of the title, a session's line between the journal's
+    // notice and the publisher's, the ready cue over the cover.
+    sessions_ = new SessionControls({client_, QRect(8, 18, 80, 26), PictureGroupBox, inFrame(126, 498, 394, 17), BlankImage},
+                                    {[this](const glancework::SessionPlan& plan) { SessionStart(plan); },
+                                     [this](const glancework::SessionReview& review) { PractiseAgainClick(review); }},
+                                    this);
     // "Describe…" above the picture box's right end, right of the title's second line.
     recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
     keys_ = new TrainingKeys(this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); });
@@ -244,6 +254,8 @@ void TGlancework::bindEvents()
     connect(controls_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
+    connect(sessions_->SessionButton, &QPushButton::clicked, this, &TGlancework::SessionButtonClick);
+    connect(sessions_->Timer, &QTimer::timeout, this, &TGlancework::SessionTimerTimer);
     connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
     connect(recall_, &RecallControls::descriptionChanged, this,
             [this](const std::string& text) { dispatch([&] { practice_.describe(text); }); });
@@ -279,6 +291,7 @@ void TGlancework::closeEvent(QCloseEvent* event)
 {
     // The dialog's making job cancels and waits for its thread, at most one photo's time.
     delete newLibraryDialog_.data();
+    practice_.endSession(false);
     // What was recalled since the last pause is kept, and the sketches being written are waited
     // for: Exit ends the process right after this.
     dispatch([this] { practice_.recallSettled(); });
@@ -374,8 +387,53 @@ void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
     if (key == glancework::TrainingKey::Progress)
         ProgressButtonClick();
+    else if (key == glancework::TrainingKey::Session)
+        SessionButtonClick();
     else
         dispatch([this, key] { practice_.keyPressed(key); });
+}
+
+void TGlancework::SessionButtonClick()
+{
+    dispatch([this] {
+        sessions_->showSessionWindow(glancework::libraryName(training().library().FileDir),
+                                     practice_.duePictureCount());
+    });
+}
+
+void TGlancework::SessionStart(const glancework::SessionPlan& plan)
+{
+    std::string refused;
+    dispatch([&] { refused = practice_.startSession(plan); });
+    if (!refused.empty()) {
+        SessionButtonClick();
+        sessions_->refused(refused, plan.name);
+    } else if (practice_.session() != nullptr) {
+        sessions_->sessionStarted();
+    }
+}
+
+bool TGlancework::SessionStartNamed(const std::string& planName)
+{
+    const auto plans = glancework::allPlans(glancework::PlanStore(glancework::PlanStore::defaultPath()).peek());
+    const glancework::SessionPlan* plan = glancework::findPlan(plans, planName);
+    if (plan == nullptr)
+        return false;
+    SessionStart(*plan);
+    return true;
+}
+
+void TGlancework::SessionTimerTimer()
+{
+    dispatch([this] { practice_.sessionTimer(); });
+}
+
+void TGlancework::PractiseAgainClick(const glancework::SessionReview& review)
+{
+    // The review offers it only when some picture was scored 1 or 2: it never refuses.
+    dispatch([&] { practice_.practiseAgain(review); });
+    if (practice_.session() != nullptr)
+        sessions_->sessionStarted();
 }
 
 void TGlancework::ExitButtonClick()
@@ -526,6 +584,36 @@ void TGlancework::lockToFrames(int milliseconds)
 void TGlancework::setFullScreen(bool)
 {
     // The full-screen view is still to come: the window's picture box shows everything.
+}
+
+void TGlancework::showSessionStatus(const std::string& status)
+{
+    sessions_->showStatus(status);
+}
+
+void TGlancework::showReadyCue(bool shown)
+{
+    sessions_->showReadyCue(shown);
+}
+
+void TGlancework::allowJudging(bool allowed)
+{
+    JudgeResultsButton->setEnabled(allowed);
+}
+
+void TGlancework::startSessionTimer(int milliseconds)
+{
+    sessions_->startTimer(milliseconds);
+}
+
+void TGlancework::stopSessionTimer()
+{
+    sessions_->stopTimer();
+}
+
+void TGlancework::sessionEnded(const glancework::SessionReview& review)
+{
+    sessions_->showReview(review);
 }
 
 void TGlancework::offerDescribe(bool offered)

@@ -26,6 +26,7 @@ class LibraryList;
 class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
+class SessionControls;
 class PreciseCountdown;
 class RecallControls;
 class TrainingKeys;
@@ -78,6 +79,8 @@ public:
     const glancework::FlashTraining& training() const { return practice_.training(); }
     // The score row, the suggested span, the journal's notice and the progress window.
     PracticeControls& practiceControls() const { return *controls_; }
+    // "Session…", the session's status line and ready cue, the session and review windows.
+    SessionControls& sessionControls() const { return *sessions_; }
     // "Describe…", the recall pad and the sketches' writing.
     RecallControls& recallControls() const { return *recall_; }
 
@@ -105,6 +108,15 @@ public:
     void DescribeButtonClick();
     // A key of the training cycle, pressed in the window whatever has the focus.
     void TrainingKeyPress(glancework::TrainingKey key);
+    // "Session…" and the key S: the session window. Start there starts the plan's session.
+    void SessionButtonClick();
+    void SessionStart(const glancework::SessionPlan& plan);
+    // The plan of that name, built-in or the user's, as the command line names it; false when
+    // there is none.
+    bool SessionStartNamed(const std::string& planName);
+    void SessionTimerTimer();
+    // "Practise these again" in the review at a session's end.
+    void PractiseAgainClick(const glancework::SessionReview& review);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +148,12 @@ private:
     void setCountdownLead(std::chrono::steady_clock::duration lead) override;
     void lockToFrames(int milliseconds) override;
     void setFullScreen(bool fullScreen) override;
+    void showSessionStatus(const std::string& status) override;
+    void showReadyCue(bool shown) override;
+    void allowJudging(bool allowed) override;
+    void startSessionTimer(int milliseconds) override;
+    void stopSessionTimer() override;
+    void sessionEnded(const glancework::SessionReview& review) override;
     void offerDescribe(bool offered) override;
     void showRecall(const glancework::RecallView& view) override;
     void clearRecall() override;
@@ -161,6 +179,7 @@ private:
     FailureReport reportFailure_;
     glancework::Practice practice_;
     PracticeControls* controls_ = nullptr;
+    SessionControls* sessions_ = nullptr;
     RecallControls* recall_ = nullptr;
     TrainingKeys* keys_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // Flash timing as a user sees it: runs the real program on a virtual X display and reads the
-// picture box from this second process. Prints the start-up time, and per span the picture's
-// real time on screen against the span and the delay from the click to the picture.
+// picture box from this second process. Prints the start-up time, per span the picture's real
+// time on screen against the span and the delay from the click to the picture, and last the
+// program's own measure of flashes of 1/4 s as its journal keeps them (shown_ms), against the
+// span and against the time on screen seen from here.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
 //                                      [--recall-pad] [--screen WIDTHxHEIGHT]
@@ -88,6 +90,30 @@ bool startMakingLibrary(XClient& x, Point origin, const std::string& photos, int
     XSync(x.display(), False);
     std::this_thread::sleep_for(300ms);
     return true;
+}
+
+// The shown_ms column of the journal's CSV export, one value per record, oldest first.
+std::vector<double> shownMsInJournal(const std::string& program, const std::string& folder)
+{
+    const std::string csv = folder + "/journal.csv";
+    Program exporter({program, "--export-journal", csv}, folder,
+                     {"HOME=" + folder + "/home", "XDG_DATA_HOME=" + folder + "/home/.local/share", "DISPLAY",
+                      "WAYLAND_DISPLAY"});
+    if (exporter.waitForExit(30s) != 0)
+        return {};
+    const std::vector<unsigned char> bytes = readBytes(csv);
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<double> shown;
+    std::size_t line = text.find("\r\n");
+    while (line != std::string::npos && line + 2 < text.size()) {
+        const std::size_t start = line + 2;
+        line = text.find("\r\n", start);
+        std::size_t field = start;
+        for (int column = 0; column < 5; ++column)
+            field = text.find(',', field) + 1;
+        shown.push_back(std::atof(text.c_str() + field));
+    }
+    return shown;
 }
 
 // After a first flash of 1/10 second: D, a description and a line in the pad, then Esc, which
@@ -230,6 +256,54 @@ int main(int argc, char** argv)
             std::printf("\nthe library of %d photos was still being made after the last flash: %d photos done\n",
                         kMakingPhotos, photosDone(data + "/glancework/Categories"));
     }
+
+    // The program's own measure of each flash, as its journal keeps it: flashes of 1/4 s, each
+    // judged and scored, against the span and against the time on screen seen from here.
+    std::vector<double> screenShown;
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    x.click(at(origin, kNewPicture));
+    chooseSpan(x, origin, 8);
+    for (int i = 0; i < flashes; ++i) {
+        x.click(at(origin, kFlash));
+        Clock::time_point shown, covered;
+        if (!x.waitForColour(box, kPicture, 5s, &shown) || !x.waitForColour(box, kCard, 5s, &covered)) {
+            std::fprintf(stderr, "scored flash %d went wrong\n", i + 1);
+            return 1;
+        }
+        screenShown.push_back(ms(covered - shown));
+        x.click(at(origin, kJudge));
+        if (!x.waitForColour(box, kPicture, 5s)) {
+            std::fprintf(stderr, "judging scored flash %d went wrong\n", i + 1);
+            return 1;
+        }
+        x.key("3");
+        x.click(at(origin, kNewPicture));
+        std::this_thread::sleep_for(150ms);
+    }
     x.click(at(origin, kExit));
-    return program.waitForExit(10s) == 0 ? 0 : 1;
+    if (program.waitForExit(10s) != 0) {
+        std::fprintf(stderr, "the program did not end with 0\n");
+        return 1;
+    }
+    const std::vector<double> journalShown = shownMsInJournal(path != nullptr ? path : BLINKFRAME_PATH, folder.path());
+    if (journalShown.size() != screenShown.size()) {
+        std::fprintf(stderr, "the journal holds %zu records for %zu scored flashes\n", journalShown.size(),
+                     screenShown.size());
+        return 1;
+    }
+    std::vector<double> againstSpan, againstScreen;
+    for (std::size_t i = 0; i < journalShown.size(); ++i) {
+        againstSpan.push_back(journalShown[i] - 250.0);
+        againstScreen.push_back(journalShown[i] - screenShown[i]);
+        if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
+            std::printf("  scored flash %zu: shown_ms %.2f, on screen %.2f ms\n", i + 1, journalShown[i], screenShown[i]);
+    }
+    const auto worst = [](const std::vector<double>& values) {
+        return *std::max_element(values.begin(), values.end(),
+                                 [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    };
+    std::printf("\nthe journal's shown_ms, 1/4 s, n = %zu: against the span median %+.2f ms, worst %+.2f ms; "
+                "against the screen median %+.2f ms, worst %+.2f ms\n",
+                journalShown.size(), median(againstSpan), worst(againstSpan), median(againstScreen), worst(againstScreen));
+    return 0;
 }

@@ -38,8 +38,10 @@ struct Event {
 
 constexpr TrainingKey kKeys[] = {TrainingKey::NewPicture, TrainingKey::Flash,  TrainingKey::Judge,
                                  TrainingKey::Shorter,    TrainingKey::Longer, TrainingKey::Score1,
-                                 TrainingKey::Score4,     TrainingKey::Progress, TrainingKey::Describe};
-constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P", "D"};
+                                 TrainingKey::Score4,     TrainingKey::Progress, TrainingKey::EndSession,
+                                 TrainingKey::Describe};
+constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P", "Esc", "D"};
+static_assert(std::size(kKeyNames) == std::size(kKeys));
 
 struct LibrarySpec {
     const char* entry;
@@ -386,6 +388,8 @@ private:
         case TrainingKey::Score2:
         case TrainingKey::Score3:
         case TrainingKey::Progress:
+        case TrainingKey::Session:
+        case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
             break;
         }
         if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))

@@ -7,6 +7,8 @@
 #include "base/glanceerror.h"
 #include "journal/journalexport.h"
 #include "journal/practicejournal.h"
+#include "sessionplans/planstore.h"
+#include "sessionplans/sessionplan.h"
 
 namespace glancework {
 namespace {
@@ -40,6 +42,13 @@ const OptionRow kOptions[] = {
          options.exportJournal = file;
          return std::string();
      }},
+    {"--session", nullptr, "NAME", "start a session of the plan NAME at once: Warm-up,\n"
+                                   "Speed ladder, Where you stand, Review or one of\n"
+                                   "your own",
+     [](Options& options, const std::string& name) {
+         options.session = name;
+         return std::string();
+     }},
 };
 
 // Qt's own options as its documentation spells them, with one dash; the program's own have two.
@@ -61,9 +70,8 @@ const QtOption kQtOptions[] = {
 };
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
-constexpr char kKeys[] =
-    "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
-    "D describe and sketch what you saw\n";
+constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n"
+                         "      S sessions, Esc ends a session, D describe and sketch what you saw\n";
 
 std::string baseName(const char* path)
 {
@@ -223,6 +231,16 @@ std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vecto
         } catch (const GlanceError& error) {
             errors << line.program << ": the journal was not exported: " << error.message() << "\n";
             return 1;
+        }
+    }
+    if (line.options.session) {
+        const std::vector<SessionPlan> plans = allPlans(PlanStore(PlanStore::defaultPath()).peek());
+        if (findPlan(plans, *line.options.session) == nullptr) {
+            errors << line.program << ": there is no session plan \"" << *line.options.session << "\"; the plans are ";
+            for (std::size_t i = 0; i < plans.size(); ++i)
+                errors << (i == 0 ? "" : i + 1 == plans.size() ? " and " : ", ") << "\"" << plans[i].name << "\"";
+            errors << "\n";
+            return 2;
         }
     }
     return std::nullopt;

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "base/glanceerror.h"
-#include "journal/journaltime.h"
+#include "base/paths.h"
 #include "base/userdatafolder.h"
+#include "journal/journaltime.h"
 
 namespace glancework {
 namespace {
@@ -60,7 +61,17 @@ void PracticeJournal::pictureDrawn(const std::string& picturePath)
     picture_ = JournalRecord{};
     picture_.library = folderName(picturePath);
     picture_.picture = fileName(picturePath);
+    picture_.session = session_;
+    picture_.plan = plan_;
     closeScoring();
+}
+
+void PracticeJournal::setSession(const std::string& session, const std::string& plan)
+{
+    session_ = session;
+    plan_ = plan;
+    picture_.session = session;
+    picture_.plan = plan;
 }
 
 void PracticeJournal::flashed(Span span, std::optional<double> shownMs)
@@ -159,16 +170,35 @@ bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketc
     return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
 }
 
-std::vector<JournalRecord> PracticeJournal::records()
+JournalReading PracticeJournal::readAll()
 {
-    JournalStore* journal = store();
-    if (journal == nullptr)
-        return {};
+    const auto cannotShow = [](const std::string& reason) {
+        return JournalReading{{}, "Your scores cannot be shown: " + reason + "."};
+    };
+    if (path_.empty())
+        return cannotShow("there is no home folder to keep them in");
+    if (JournalStore* journal = store()) {
+        JournalReading reading;
+        try {
+            reading.records = journal->records();
+        } catch (const GlanceError& error) {
+            return cannotShow(error.message());
+        }
+        if (!journal->movedAside().empty()) {
+            reading.problem = "Your earlier scores are not shown: the journal was damaged, so it was moved aside as " +
+                              fileName(journal->movedAside()) + " and a new one was started.";
+        }
+        return reading;
+    }
+    // Nothing was ever kept there, and nothing can be.
+    if (!pathExists(path_))
+        return cannotShow(openFailure_);
     try {
-        return journal->records();
+        const JournalStore journal(path_, JournalStore::Access::ReadOnly);
+        // An empty file, made but never written: no scores yet.
+        return {journal.schemaVersion() > 0 ? journal.records() : std::vector<JournalRecord>(), {}};
     } catch (const GlanceError& error) {
-        notSaved(error.message());
-        return {};
+        return cannotShow(error.message());
     }
 }
 
@@ -181,8 +211,9 @@ JournalStore* PracticeJournal::store()
         return nullptr;
     }
     try {
-        store_ = std::make_unique<JournalStore>(path_);
+        store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
     } catch (const GlanceError& error) {
+        openFailure_ = error.message();
         notSaved(error.message());
         return nullptr;
     }

@@ -1,11 +1,13 @@
 // The practice around the training rules. The window hands it each event and the element
 // operations; it runs the training rule for the event and keeps what the rules leave out: the
 // flash's time on screen, the journal with its scores and the span to try next, the keys' span
-// stepping, and how early the countdown must expire for its card to land on time.
+// stepping, how early the countdown must expire for its card to land on time, and practice
+// sessions, which draw each picture from their queue and drive the same rules step by step.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
 #include "practice/recall.h"
+#include "practice/session.h"
 #include "practice/sketch.h"
+#include "sessionplans/sessionplan.h"
 #include "training/flashtraining.h"
 
 namespace glancework {
@@ -68,8 +72,25 @@ public:
     // that drawing it shows its cover at once.
     void prepareNextPicture(const std::string& path);
 
-    // For the progress window: every record, and today as a day number.
-    std::vector<JournalRecord> records();
+    // Practice sessions. Starts a session of the plan, with pictures of the chosen library (for
+    // Review, the pictures due, of every library); one under way ends first. Returns why it cannot
+    // start, as a sentence, or nothing when it started; a picture that cannot be loaded throws as
+    // "Get a new picture" does, once the session has gone on to the next.
+    std::string startSession(const SessionPlan& plan);
+    // "Practise these again": a session of the review's pictures scored 1 or 2, at their spans.
+    std::string practiseAgain(const SessionReview& review);
+    // Esc, or the window closing: the session ends where it is; what was scored stays in the
+    // journal. The window is given the session's review, when something was scored and the
+    // window is not closing.
+    void endSession(bool review = true);
+    // The session's timer ran out.
+    void sessionTimer();
+    const Session* session() const { return session_.get(); }
+    // The pictures due for review today.
+    int duePictureCount();
+
+    // For the progress window: every record, or why not all are there, and today as a day number.
+    JournalReading records();
     int today() const;
 
     const FlashTraining& training() const { return training_; }
@@ -88,6 +109,27 @@ private:
     void stopCountdown() override;
     double screenScale() const override;
 
+    // What a session waits for, on its own timer.
+    enum class SessionWait { Nothing, ReadyCue, RecallLimit, Pause };
+
+    // "Get a new picture" with the picture given, or drawn at random when none is.
+    void newPicture(const std::string* chosen);
+    // The flash button's rule, as FlashPicButtonClick runs it outside a session.
+    void flash();
+    std::string beginSession(SessionPlan plan, std::vector<SessionPicture> pictures);
+    // The session's current picture under the cover, its span chosen.
+    void beginStep();
+    // After a score or a skip: the next picture, or first the pause before its stage.
+    void nextStep();
+    void cardShown();
+    // The picture after the current one is known: it can be decoded ahead.
+    void prepareFollowing();
+    void stopWaiting();
+    void lockJudging(bool locked);
+    // The span the session's current picture is flashed at.
+    Span stepSpan() const;
+    void showSessionStatus();
+
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
     // The span the countdown is set to: a flash started now lasts it.
@@ -98,6 +140,8 @@ private:
 
     PracticeElements& window_;
     Now now_;
+    std::function<std::string()> workingFolder_;
+    std::function<std::uint32_t()> tickCount_;
     PracticeJournal::Now wallClock_;
     FlashTraining training_;
     PracticeJournal journal_;
@@ -113,6 +157,14 @@ private:
     bool presentationFollows_ = false;
     // The last flash's time on screen is still to come from the display, for the journal.
     bool awaitingPresentation_ = false;
+
+    std::unique_ptr<Session> session_;
+    int sessionsStarted_ = 0;
+    SessionWait waiting_ = SessionWait::Nothing;
+    // Of the recall limit or the pause.
+    int secondsLeft_ = 0;
+    bool judgingLocked_ = false;
+    bool followingPrepared_ = false;
 };
 
 } // namespace glancework

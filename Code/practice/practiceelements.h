@@ -1,6 +1,6 @@
 // What the practice asks of the window beyond the training rules' element operations: the
-// controls beside the layout (the score row, "Next:", the journal's notice) and the countdown's
-// finer settings.
+// controls beside the layout (the score row, "Next:", the journal's notice, a session's status),
+// the countdown's finer settings and a session's timer.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@
 
 #include "base/timespan.h"
 #include "jpeg/picture.h"
+#include "practice/session.h"
 #include "training/elementoperations.h"
 
 namespace glancework {
@@ -58,6 +59,19 @@ public:
     // surround, or go back to the window's picture box.
     virtual void setFullScreen(bool fullScreen) = 0;
 
+    // The line outside the picture box that says where a practice session is; empty hides it.
+    virtual void showSessionStatus(const std::string& status) = 0;
+    // The ready cue: a fixation mark in the middle of the cover, where the picture will come.
+    virtual void showReadyCue(bool shown) = 0;
+    // Whether "Judge your results" can be pressed; not while a session's recall limit runs.
+    virtual void allowJudging(bool allowed) = 0;
+    // One expiry of the session's own timer after this long (the ready cue, the recall limit's
+    // countdown, the pause between stages), replacing any pending one; the window reports it by
+    // calling Practice::sessionTimer().
+    virtual void startSessionTimer(int milliseconds) = 0;
+    virtual void stopSessionTimer() = 0;
+    // A session is over: what was scored in it, for the review.
+    virtual void sessionEnded(const SessionReview& review) = 0;
     // "Describe…", which opens the recall pad: offered while the describe card is up.
     virtual void offerDescribe(bool offered) = 0;
     virtual void showRecall(const RecallView& view) = 0;

@@ -3,6 +3,23 @@
 
 namespace glancework {
 
-enum class TrainingKey { NewPicture, Flash, Judge, Shorter, Longer, Score1, Score2, Score3, Score4, Progress, Describe };
+enum class TrainingKey {
+    NewPicture,
+    Flash,
+    Judge,
+    Shorter,
+    Longer,
+    Score1,
+    Score2,
+    Score3,
+    Score4,
+    Progress,
+    // Opens the session window: the window's own business, as Progress is.
+    Session,
+    // Ends a practice session; nothing outside one.
+    EndSession,
+    // Opens the recall pad while the describe card is up.
+    Describe,
+};
 
 } // namespace glancework

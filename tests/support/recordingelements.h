@@ -79,6 +79,16 @@ public:
         log.push_back(on ? "full screen" : "window");
     }
 
+    void showSessionStatus(const std::string& status) override { sessionStatus = status; }
+    void showReadyCue(bool shown) override
+    {
+        readyCue = shown;
+        log.push_back(shown ? "ready cue" : "no ready cue");
+    }
+    void allowJudging(bool allowed) override { judgingAllowed = allowed; }
+    void startSessionTimer(int milliseconds) override { sessionTimerFor = milliseconds; }
+    void stopSessionTimer() override { sessionTimerFor = -1; }
+    void sessionEnded(const SessionReview& review) override { reviews.push_back(review); }
     void offerDescribe(bool offered) override
     {
         describeOffered = offered;
@@ -140,6 +150,12 @@ public:
     std::string noticeShown;
     Clock::duration lead{};
     bool fullScreen = false;
+    // A session's line, cue, judging and timer as last shown; the reviews of the sessions ended.
+    std::string sessionStatus;
+    bool readyCue = false;
+    bool judgingAllowed = true;
+    int sessionTimerFor = -1;
+    std::vector<SessionReview> reviews;
 
     // The recall pad as last shown, and the sketches asked to be written.
     bool describeOffered = false;

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include "jpegwriter.h"
+
 typedef struct _XDisplay Display;
 
 namespace glancework::testing {
@@ -24,6 +26,7 @@ public:
     const std::string& name() const { return name_; } // ":N"
 
 private:
+    TempFolder logFolder_; // what Xvfb says, for when it does not start
     pid_t server_ = -1;
     std::string name_;
 };
