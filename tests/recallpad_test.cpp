@@ -243,6 +243,21 @@ TEST(SketchFile, APngRoundTripKeepsTheStrokeAndTheErasedPart)
     EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), sketchImage(sketch)) << "PNG keeps every pixel";
 }
 
+TEST(SketchFile, APhotoOfAPaperSketchIsFittedWholeAndCentredOnThePaper)
+{
+    // Wider than the picture's proportions: it fills the width, with paper above and below.
+    QImage photo(800, 200, QImage::Format_ARGB32);
+    photo.fill(QColor(200, 30, 30));
+    Sketch sketch;
+    sketch.usePhoto(fittedPhoto(photo));
+    const QImage image = sketchImage(sketch);
+    EXPECT_EQ(image.pixel(Sketch::kWidth / 2, Sketch::kHeight / 2) & 0xFFFFFF, 0xC81E1Eu);
+    EXPECT_EQ(image.pixel(2, Sketch::kHeight / 2) & 0xFFFFFF, 0xC81E1Eu) << "the whole width";
+    EXPECT_EQ(image.pixel(Sketch::kWidth / 2, 100) & 0xFFFFFF, 0xFFFFFFu) << "paper above";
+    EXPECT_EQ(image.pixel(Sketch::kWidth / 2, Sketch::kHeight - 100) & 0xFFFFFF, 0xFFFFFFu) << "and below";
+    EXPECT_FALSE(sketch.isBlank());
+}
+
 TEST(Attempts, NewestFirstFilteredByLibraryAndSpanAndEachOpensItsComparison)
 {
     TempFolder folder;
