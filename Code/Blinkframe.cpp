@@ -1,5 +1,5 @@
 // Glancework's entry: start the application, build the main window, run until it closes.
-// Its options (--help, --version, --export-journal FILE) are answered without a window.
+// Its options (--help, --version, --export-journal FILE, --session NAME) are answered without a window.
 #include <iostream>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 #include "displaycheck.h"
 #include "unit1.h"
@@ -56,6 +57,9 @@ int runWindow(const glancework::CommandLine& commandLine)
 
     TGlancework window;
     window.show();
+    // Once the window is on screen: a plan that cannot start opens the session window beside it.
+    if (const std::optional<std::string>& plan = commandLine.options.session)
+        QTimer::singleShot(0, &window, [&window, name = *plan] { window.SessionStartNamed(name); });
     QApplication::exec();
     return 0;
 }

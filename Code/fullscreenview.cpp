@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
@@ -35,6 +36,14 @@ FullScreenView::FullScreenView(QWidget* mainWindow, std::function<void(glancewor
     setFocusPolicy(Qt::StrongFocus);
     box_ = new QWidget(this);
     box_->setObjectName(QStringLiteral("FullScreenBox"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("FullScreenStatus"));
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette quiet = status_->palette();
+    quiet.setColor(QPalette::WindowText, QColor(170, 170, 170));
+    status_->setPalette(quiet);
+    status_->hide();
     keys_ = new TrainingKeys(this, std::move(keyPressed));
     presentation_ = FramePresentation::forWindow(this);
 }
@@ -58,11 +67,16 @@ void FullScreenView::enter(QScreen* screen, const std::vector<QWidget*>& layers)
     if (entered() || layers.empty())
         return;
     frame_ = layers.front()->parentWidget();
-    // The sibling just above the top layer: the layers go back beneath it.
-    above_ = nullptr;
+    // Each layer goes back beneath the first sibling above it that is not a layer.
     const QObjectList& siblings = frame_->children();
-    for (auto at = siblings.indexOf(layers.back()) + 1; at < siblings.size() && !above_; ++at)
-        above_ = qobject_cast<QWidget*>(siblings.at(at));
+    const auto aboveOf = [&](QWidget* layer) -> QWidget* {
+        for (auto at = siblings.indexOf(layer) + 1; at < siblings.size(); ++at) {
+            auto* sibling = qobject_cast<QWidget*>(siblings.at(at));
+            if (sibling && std::find(layers.begin(), layers.end(), sibling) == layers.end())
+                return sibling;
+        }
+        return nullptr;
+    };
 
     if (screen != nullptr) {
         setScreen(screen);
@@ -70,11 +84,14 @@ void FullScreenView::enter(QScreen* screen, const std::vector<QWidget*>& layers)
     }
     const QRect box = largestBox(size());
     box_->setGeometry(box);
+    placeStatus();
     for (QWidget* layer : layers) {
-        layers_.push_back({layer, layer->geometry()});
+        // An overlay such as the ready cue may be hidden until it is needed.
+        const bool shown = !layer->isHidden();
+        layers_.push_back({layer, layer->geometry(), aboveOf(layer)});
         layer->setParent(box_);
         layer->setGeometry(QRect(QPoint(), box.size()));
-        layer->show();
+        layer->setVisible(shown);
     }
     showFullScreen();
     raise();
@@ -87,11 +104,13 @@ void FullScreenView::leave()
     if (!entered())
         return;
     for (const Home& home : layers_) {
+        // As it is now: an overlay may have come or gone while full screen.
+        const bool shown = !home.layer->isHidden();
         home.layer->setParent(frame_);
         home.layer->setGeometry(home.geometry);
-        if (above_)
-            home.layer->stackUnder(above_);
-        home.layer->show();
+        if (home.above)
+            home.layer->stackUnder(home.above);
+        home.layer->setVisible(shown);
     }
     layers_.clear();
     hide();
@@ -100,6 +119,27 @@ void FullScreenView::leave()
 QRect FullScreenView::box() const
 {
     return box_->geometry();
+}
+
+void FullScreenView::setStatus(const QString& status)
+{
+    status_->setText(status);
+    placeStatus();
+}
+
+void FullScreenView::placeStatus()
+{
+    const QRect box = box_->geometry();
+    const int margin = status_->fontMetrics().height() / 2;
+    const int line = status_->fontMetrics().height();
+    QRect room;
+    // The band left of the box on a wide screen, else the band under it on a tall one.
+    if (box.left() >= 8 * line)
+        room = QRect(margin, margin, box.left() - 2 * margin, height() - 2 * margin);
+    else if (height() - box.bottom() - 1 >= line + margin)
+        room = QRect(margin, box.bottom() + 1, width() - 2 * margin, height() - box.bottom() - 1);
+    status_->setGeometry(room);
+    status_->setVisible(!status_->text().isEmpty() && room.isValid());
 }
 
 void FullScreenView::setFrameShown(bool shown)
@@ -138,6 +178,7 @@ void FullScreenView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The pictures were decoded for the box's size: it keeps it, in the middle.
     box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
+    placeStatus();
 }
 
 void FullScreenView::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@
 #include "practice/practicekey.h"
 
 class FramePresentation;
+class QLabel;
 class QScreen;
 class TrainingKeys;
 
@@ -38,6 +39,9 @@ public:
     QRect box() const;
     // The picture frame is hidden (the instructions are read): so are the layers here.
     void setFrameShown(bool shown);
+    // A session's line, in the surround beside or under the box; on a screen of the box's own
+    // shape there is no room for it, and the picture keeps the whole screen.
+    void setStatus(const QString& status);
     // The frame presentation of the view's own surface, where the display reports it.
     FramePresentation* presentation() const { return presentation_.get(); }
 
@@ -49,18 +53,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void placeStatus();
+
     struct Home {
         QWidget* layer;
         QRect geometry;
+        QPointer<QWidget> above;
     };
 
     QWidget* mainWindow_;
     std::function<void()> escape_;
     QWidget* box_;
+    QLabel* status_;
     TrainingKeys* keys_;
     std::unique_ptr<FramePresentation> presentation_;
-    // Where the layers came from: their frame, their places, and the sibling they lay under.
+    // Where the layers came from: their frame, their places, and the siblings they lay under.
     QPointer<QWidget> frame_;
-    QPointer<QWidget> above_;
     std::vector<Home> layers_;
 };

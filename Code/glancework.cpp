@@ -1,6 +1,6 @@
 // glancework, the installed program: it works in the user's data folder, whose Categories/ shows
 // the user's own libraries beside the shipped ones, then runs the same window as Blinkframe.
-// Its options (--help, --version, --export-journal FILE) are answered without a window.
+// Its options (--help, --version, --export-journal FILE, --session NAME) are answered without a window.
 #include <iostream>
 #include <string>
 #include <vector>

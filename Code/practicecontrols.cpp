@@ -73,14 +73,14 @@ void PracticeControls::showNotice(const std::string& notice)
     JournalNotice->setVisible(!notice.empty());
 }
 
-void PracticeControls::showProgress(const std::vector<glancework::JournalRecord>& records, int today,
+void PracticeControls::showProgress(const glancework::JournalReading& reading, int today,
                                     const std::string& journalPath)
 {
     if (Progress == nullptr) {
         Progress = new ProgressWindow(journalPath, window_);
         Progress->setWindowFlag(Qt::Window);
     }
-    Progress->showRecords(records, today);
+    Progress->showRecords(reading.records, today, fromBytes(reading.problem));
     Progress->show();
     Progress->raise();
     Progress->activateWindow();

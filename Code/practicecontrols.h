@@ -11,7 +11,7 @@
 #include <QRect>
 
 #include "base/timespan.h"
-#include "journal/journalrecord.h"
+#include "journal/practicejournal.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -36,8 +36,7 @@ public:
     void showNextSpan(std::optional<glancework::Span> span);
     void showNotice(const std::string& notice);
     // The progress window, made when first shown; journalPath is where its export reads from.
-    void showProgress(const std::vector<glancework::JournalRecord>& records, int today,
-                      const std::string& journalPath);
+    void showProgress(const glancework::JournalReading& reading, int today, const std::string& journalPath);
 
     ScoreRow* ScoreButtons;
     QLabel* NextSpanLabel;

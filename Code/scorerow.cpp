@@ -4,16 +4,21 @@
 
 #include "instantbutton.h"
 
-ScoreRow::ScoreRow(QWidget* parent) : QWidget(parent)
+QString ScoreRow::caption(int score)
 {
     static const char* const kCaptions[] = {"1 Missed it", "2 The gist", "3 Most of it", "4 Every detail"};
+    return score >= 1 && score <= 4 ? QString::fromLatin1(kCaptions[score - 1]) : QString::number(score);
+}
+
+ScoreRow::ScoreRow(QWidget* parent) : QWidget(parent)
+{
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (int score = 1; score <= 4; ++score) {
         // An InstantButton paints its pressed and released looks after the click's handler, so the
         // row shows the score only once it has been written.
-        auto* button = new InstantButton(QString::fromLatin1(kCaptions[score - 1]), this);
+        auto* button = new InstantButton(caption(score), this);
         button->setObjectName(QStringLiteral("ScoreButton%1").arg(score));
         button->setCheckable(true);
         button->setToolTip(QStringLiteral("Key %1").arg(score));

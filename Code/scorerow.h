@@ -13,6 +13,9 @@ class ScoreRow : public QWidget {
 public:
     explicit ScoreRow(QWidget* parent);
 
+    // "3 Most of it"
+    static QString caption(int score);
+
     // Shows the score given as the pressed button; none pressed when there is none.
     void showScore(std::optional<int> score);
     QPushButton* button(int score) const { return buttons_.at(static_cast<std::size_t>(score - 1)); }

@@ -22,6 +22,9 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::Score4, {Qt::Key_4}},
         {TrainingKey::Progress, {Qt::Key_P}},
         {TrainingKey::FullScreen, {Qt::Key_F11}},
+        {TrainingKey::Describe, {Qt::Key_D}},
+        {TrainingKey::Session, {Qt::Key_S}},
+        {TrainingKey::EndSession, {Qt::Key_Escape}},
     };
     for (const auto& [key, sequences] : bindings) {
         auto* shortcut = new QShortcut(window);

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "base/paths.h"
 #include "bytetext.h"
@@ -30,7 +31,12 @@
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
+#include "practice/picturequeue.h"
+#include "readycue.h"
+#include "recallcontrols.h"
 #include "scorerow.h"
+#include "sessioncontrols.h"
+#include "sessionplans/planstore.h"
 #include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
 #include "training/viewstate.h"
@@ -205,6 +211,14 @@ void TGlancework::createElements()
     controls_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
                                       inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
                                      this);
+    // Beside the layout too: "Session…" left of the title, a session's line between the journal's
+    // notice and the publisher's, the ready cue over the cover.
+    sessions_ = new SessionControls({client_, QRect(8, 18, 80, 26), PictureGroupBox, inFrame(126, 498, 394, 17), BlankImage},
+                                    {[this](const glancework::SessionPlan& plan) { SessionStart(plan); },
+                                     [this](const glancework::SessionReview& review) { PractiseAgainClick(review); }},
+                                    this);
+    // "Describe…" above the picture box's right end, right of the title's second line.
+    recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
     keys_ = new TrainingKeys(this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); });
     NewPicButton->setToolTip(QStringLiteral("Key N"));
     FlashPicButton->setToolTip(QStringLiteral("Key F or Space"));
@@ -236,6 +250,23 @@ void TGlancework::bindEvents()
     connect(controls_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
+    connect(sessions_->SessionButton, &QPushButton::clicked, this, &TGlancework::SessionButtonClick);
+    connect(sessions_->Timer, &QTimer::timeout, this, &TGlancework::SessionTimerTimer);
+    connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
+    connect(recall_, &RecallControls::descriptionChanged, this,
+            [this](const std::string& text) { dispatch([&] { practice_.describe(text); }); });
+    connect(recall_, &RecallControls::sketchChanged, this,
+            [this](const glancework::Sketch& sketch) { dispatch([&] { practice_.sketched(sketch); }); });
+    connect(recall_, &RecallControls::settled, this, [this] { dispatch([this] { practice_.recallSettled(); }); });
+    // A score key in the pad acts as in the window, under the same rules.
+    connect(recall_, &RecallControls::scoreKeyPressed, this, [this](int score) {
+        using glancework::TrainingKey;
+        TrainingKeyPress(static_cast<TrainingKey>(static_cast<int>(TrainingKey::Score1) + score - 1));
+    });
+    connect(recall_, &RecallControls::sketchWritten, this,
+            [this](std::int64_t record, const std::string& name, const std::string& reason) {
+                dispatch([&] { practice_.sketchWritten(record, name, reason); });
+            });
 }
 
 void TGlancework::follow(FramePresentation* presentation)
@@ -273,6 +304,11 @@ void TGlancework::closeEvent(QCloseEvent* event)
 {
     // The dialog's making job cancels and waits for its thread, at most one photo's time.
     delete newLibraryDialog_.data();
+    practice_.endSession(false);
+    // What was recalled since the last pause is kept, and the sketches being written are waited
+    // for: Exit ends the process right after this.
+    dispatch([this] { practice_.recallSettled(); });
+    recall_->finishWriting();
     if (fullScreen_)
         fullScreen_->leave();
     QScrollArea::closeEvent(event);
@@ -358,16 +394,26 @@ void TGlancework::ProgressButtonClick()
     dispatch([this] { controls_->showProgress(practice_.records(), practice_.today(), practice_.journal().path()); });
 }
 
+void TGlancework::DescribeButtonClick()
+{
+    dispatch([this] { practice_.DescribeButtonClick(); });
+}
+
 void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
-    if (key == glancework::TrainingKey::Progress) {
-        // The progress window opens beside the main window, which full screen would hide.
-        if (fullScreenView())
-            FullScreenEscape();
+    using glancework::TrainingKey;
+    // The progress window, the session window and the recall pad open beside the main window,
+    // which full screen would hide.
+    const bool besideTheWindow = key == TrainingKey::Progress || key == TrainingKey::Session ||
+                                 (key == TrainingKey::Describe && practice_.recall().offered());
+    if (besideTheWindow && fullScreenView())
+        FullScreenEscape();
+    if (key == TrainingKey::Progress)
         ProgressButtonClick();
-    } else {
+    else if (key == TrainingKey::Session)
+        SessionButtonClick();
+    else
         dispatch([this, key] { practice_.keyPressed(key); });
-    }
 }
 
 void TGlancework::FullScreenEscape()
@@ -383,6 +429,54 @@ void TGlancework::prepareNextPicture(const std::string& path)
 FullScreenView* TGlancework::fullScreenView() const
 {
     return fullScreen_ && fullScreen_->entered() ? fullScreen_ : nullptr;
+}
+
+void TGlancework::SessionButtonClick()
+{
+    dispatch([this] {
+        sessions_->showSessionWindow(glancework::libraryName(training().library().FileDir),
+                                     practice_.duePictureCount());
+    });
+}
+
+void TGlancework::SessionStart(const glancework::SessionPlan& plan)
+{
+    std::string refused;
+    dispatch([&] { refused = practice_.startSession(plan); });
+    if (!refused.empty()) {
+        SessionButtonClick();
+        sessions_->refused(refused, plan.name);
+    } else if (practice_.session() != nullptr) {
+        sessions_->sessionStarted();
+        // A plan that shows the session full screen: the keys go there.
+        if (FullScreenView* view = fullScreenView()) {
+            view->raise();
+            view->activateWindow();
+        }
+    }
+}
+
+bool TGlancework::SessionStartNamed(const std::string& planName)
+{
+    const auto plans = glancework::allPlans(glancework::PlanStore(glancework::PlanStore::defaultPath()).peek());
+    const glancework::SessionPlan* plan = glancework::findPlan(plans, planName);
+    if (plan == nullptr)
+        return false;
+    SessionStart(*plan);
+    return true;
+}
+
+void TGlancework::SessionTimerTimer()
+{
+    dispatch([this] { practice_.sessionTimer(); });
+}
+
+void TGlancework::PractiseAgainClick(const glancework::SessionReview& review)
+{
+    // The review offers it only when some picture was scored 1 or 2: it never refuses.
+    dispatch([&] { practice_.practiseAgain(review); });
+    if (practice_.session() != nullptr)
+        sessions_->sessionStarted();
 }
 
 void TGlancework::ExitButtonClick()
@@ -545,12 +639,72 @@ void TGlancework::setFullScreen(bool fullScreen)
                 this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); }, [this] { FullScreenEscape(); });
             follow(fullScreen_->presentation());
         }
-        fullScreen_->enter(screen(), {MainImage, NowDescribeImage, BlankImage});
+        // The ready cue lies over the cover wherever the cover is.
+        fullScreen_->enter(screen(), {MainImage, NowDescribeImage, BlankImage, sessions_->Cue});
         fullScreen_->setFrameShown(isShown(Element::PictureGroupBox));
+        fullScreen_->setStatus(fromBytes(sessions_->status()));
     } else if (fullScreen_ && fullScreen_->entered()) {
         fullScreen_->leave();
         activateWindow();
     }
+}
+
+void TGlancework::showSessionStatus(const std::string& status)
+{
+    sessions_->showStatus(status);
+    if (fullScreen_)
+        fullScreen_->setStatus(fromBytes(status));
+}
+
+void TGlancework::showReadyCue(bool shown)
+{
+    sessions_->showReadyCue(shown);
+}
+
+void TGlancework::allowJudging(bool allowed)
+{
+    JudgeResultsButton->setEnabled(allowed);
+}
+
+void TGlancework::startSessionTimer(int milliseconds)
+{
+    sessions_->startTimer(milliseconds);
+}
+
+void TGlancework::stopSessionTimer()
+{
+    sessions_->stopTimer();
+}
+
+void TGlancework::sessionEnded(const glancework::SessionReview& review)
+{
+    sessions_->showReview(review);
+}
+
+void TGlancework::offerDescribe(bool offered)
+{
+    recall_->offerDescribe(offered);
+}
+
+void TGlancework::showRecall(const glancework::RecallView& view)
+{
+    recall_->showRecall(view);
+}
+
+void TGlancework::clearRecall()
+{
+    recall_->clearRecall();
+}
+
+void TGlancework::refuseDescription(const std::string& message)
+{
+    recall_->refuseDescription(message);
+}
+
+void TGlancework::writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
+                              std::int64_t record)
+{
+    recall_->writeSketch(sketch, folder, name, record);
 }
 
 void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)

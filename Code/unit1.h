@@ -26,7 +26,9 @@ class LibraryList;
 class NewLibraryDialog;
 class PictureLayer;
 class PracticeControls;
+class SessionControls;
 class PreciseCountdown;
+class RecallControls;
 class TrainingKeys;
 class FramePresentation;
 class FullScreenView;
@@ -78,6 +80,10 @@ public:
     const glancework::FlashTraining& training() const { return practice_.training(); }
     // The score row, the suggested span, the journal's notice and the progress window.
     PracticeControls& practiceControls() const { return *controls_; }
+    // "Session…", the session's status line and ready cue, the session and review windows.
+    SessionControls& sessionControls() const { return *sessions_; }
+    // "Describe…", the recall pad and the sketches' writing.
+    RecallControls& recallControls() const { return *recall_; }
 
     // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
@@ -100,6 +106,7 @@ public:
     void InstructionsMemoChange() {}
     void ScoreButtonClick(int score);
     void ProgressButtonClick();
+    void DescribeButtonClick();
     // A key of the training cycle, pressed in the window whatever has the focus.
     void TrainingKeyPress(glancework::TrainingKey key);
     // Esc in the full-screen view: back to the window.
@@ -108,6 +115,15 @@ public:
     void prepareNextPicture(const std::string& path);
     // The full-screen view while the picture layers are shown there, else none.
     FullScreenView* fullScreenView() const;
+    // "Session…" and the key S: the session window. Start there starts the plan's session.
+    void SessionButtonClick();
+    void SessionStart(const glancework::SessionPlan& plan);
+    // The plan of that name, built-in or the user's, as the command line names it; false when
+    // there is none.
+    bool SessionStartNamed(const std::string& planName);
+    void SessionTimerTimer();
+    // "Practise these again" in the review at a session's end.
+    void PractiseAgainClick(const glancework::SessionReview& review);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +156,18 @@ private:
     void setCountdownLead(std::chrono::steady_clock::duration lead) override;
     void lockToFrames(int milliseconds) override;
     void setFullScreen(bool fullScreen) override;
+    void showSessionStatus(const std::string& status) override;
+    void showReadyCue(bool shown) override;
+    void allowJudging(bool allowed) override;
+    void startSessionTimer(int milliseconds) override;
+    void stopSessionTimer() override;
+    void sessionEnded(const glancework::SessionReview& review) override;
+    void offerDescribe(bool offered) override;
+    void showRecall(const glancework::RecallView& view) override;
+    void clearRecall() override;
+    void refuseDescription(const std::string& message) override;
+    void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
+                     std::int64_t record) override;
 
     // The frame presentation of the surface the picture layers are on now.
     FramePresentation* presentation() const;
@@ -165,5 +193,7 @@ private:
     FailureReport reportFailure_;
     glancework::Practice practice_;
     PracticeControls* controls_ = nullptr;
+    SessionControls* sessions_ = nullptr;
+    RecallControls* recall_ = nullptr;
     TrainingKeys* keys_ = nullptr;
 };

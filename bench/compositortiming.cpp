@@ -3,7 +3,8 @@
 // through Xwayland and once as a native Wayland client, flashes each span again and again, and
 // reads from Weston's timeline which output frame first showed the picture and which the card.
 // A client that draws every frame keeps the output repainting on a steady rhythm, as a display
-// refreshes.
+// refreshes. The last flash of each span is judged and scored, and what the practice journal kept
+// of it (its clock, frames and shown_ms) is set against the timeline.
 //
 //   build/bench/glancework_compositortiming [xwayland|wayland|both] [flashes per span, default 40]
 //                                           [--full-screen]
@@ -18,11 +19,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "westonsession.h"
 #include "timingfigures.h"
@@ -120,6 +125,9 @@ bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
     std::printf("%-12s %4s %8s %10s %-22s %7s %7s %26s %22s\n", "span", "n", "period", "wanted", "frames lasted",
                 "off >=1", "paused", "presented ms: median [range]", "click to presented ms");
     bool complete = true;
+    // The last flash of each span, as the timeline tells it, judged and scored so that the
+    // journal keeps it.
+    std::vector<std::pair<const SpanItem*, FlashOnOutput>> scored;
     for (const SpanItem& span : kSpans) {
         // A first flash, not counted, shows that the span was taken (through Xwayland the list
         // now and then misses it while the window manager hands the focus on) and gives the
@@ -171,9 +179,12 @@ bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
         std::vector<double> presented, latency, periods;
         std::map<int, int> wanted;
         int off = 0, unknown = 0, stalled = 0, offPaused = 0, offHalfway = 0;
+        std::optional<FlashOnOutput> last;
         for (std::size_t i = 0; i < done.size(); ++i) {
             const auto flash =
                 flashOnOutput(frames, ours, done[i].pictureSeen, done[i].cardSeen, std::chrono::milliseconds(span.milliseconds));
+            if (i + 1 == done.size())
+                last = flash;
             if (!flash) {
                 ++unknown;
                 continue;
@@ -221,6 +232,15 @@ bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
                     (std::to_string(off + unknown) + " (" + std::to_string(offHalfway) + ")").c_str(),
                     (std::to_string(stalled) + " (" + std::to_string(offPaused) + ")").c_str(), range, median(latency),
                     *std::max_element(latency.begin(), latency.end()));
+        if (last && done.size() == static_cast<std::size_t>(flashes)) {
+            x.click(at(origin, kJudge));
+            if (x.waitForColour(box, kPicture, 5s, nullptr, 24, kLookPause)) {
+                x.key("3");
+                scored.emplace_back(&span, *last);
+            }
+            x.click(at(origin, kNewPicture));
+            std::this_thread::sleep_for(300ms);
+        }
     }
     std::printf("\n");
     if (fullScreen) {
@@ -229,6 +249,28 @@ bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
     }
     x.click(at(origin, kExit));
     program.waitForExit(10s);
+
+    // What the journal kept of each span's last flash, against the timeline: the frames it
+    // counted, and its shown_ms less the time from the picture's presentation to the card's.
+    const auto records = glancework::JournalStore(folder.path() + "/home/.local/share/glancework/journal.sqlite3",
+                                                  glancework::JournalStore::Access::ReadOnly)
+                             .records();
+    if (records.size() != scored.size()) {
+        std::fprintf(stderr, "%s: the journal holds %zu records for %zu scored flashes\n", modeName, records.size(),
+                     scored.size());
+        return false;
+    }
+    std::printf("the journal against the timeline, each span's last flash\n");
+    std::printf("%-12s %-10s %16s %16s %12s %14s\n", "span", "clock", "frames: journal", "timeline", "shown_ms",
+                "less presented");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& [span, flash] = scored[i];
+        const glancework::JournalRecord& record = records[i];
+        std::printf("%-12s %-10s %16s %16d %12.2f %+14.3f\n", span->text, glancework::shownClockName(record.shownClock),
+                    record.frames ? std::to_string(*record.frames).c_str() : "-", flash.frames,
+                    record.shownMs.value_or(0), record.shownMs.value_or(0) - ms(flash.presented));
+    }
+    std::printf("\n");
     return complete;
 }
 
@@ -253,7 +295,7 @@ int main(int argc, char** argv)
             complete = runMode(WestonSession::Client::X11, flashes, fullScreen) && complete;
         if (mode != "xwayland")
             complete = runMode(WestonSession::Client::Wayland, flashes, fullScreen) && complete;
-    } catch (const WestonUnavailable& reason) {
+    } catch (const std::exception& reason) {
         std::fprintf(stderr, "%s\n", reason.what());
         return 1;
     }

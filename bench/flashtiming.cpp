@@ -1,9 +1,12 @@
 // Flash timing as a user sees it: runs the real program on a virtual X display and reads the
-// picture box from this second process. Prints the start-up time, and per span the picture's
-// real time on screen against the span and the delay from the click to the picture.
+// picture box from this second process. Prints the start-up time, per span the picture's real
+// time on screen against the span and the delay from the click to the picture, and last the
+// program's own measure of flashes of 1/4 s as its journal keeps them (shown_ms), against the
+// span and against the time on screen seen from here.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
-//                                      [--keys | --full-screen]
+//                                      [--keys | --full-screen] [--recall-pad]
+//                                      [--screen WIDTHxHEIGHT]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
@@ -11,8 +14,11 @@
 // chosen with - and + and the flashes started with the space bar, as in the full-screen view,
 // which --full-screen times (F11 after the first picture; the picture box is the middle of the
 // screen): the two, alternated, compare the view with the window. Latency is then from the key.
-// GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a before and
-// after).
+// With --recall-pad the flashes run with the recall pad open beside the window, holding a
+// description and a line drawn after a first flash, the keyboard given back to the window with
+// Esc; the screen must have room for it beside the window (--screen 1920x1080, for the runs
+// without it too, to compare like with like). GLANCEWORK_PROGRAM names another build of the
+// program to time (an older one, for a before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,7 +47,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kMakingPhotos = 500;
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 // One camera photo under many names (hard links: one file's room on the disk), as many photos
 // cost the library maker.
@@ -69,7 +74,7 @@ int photosDone(const std::string& categories)
 
 // Opens "New library…", fills it in by keyboard and starts the making; the dialog is moved to
 // the screen's corner, off the picture box that the flashes are read from.
-bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
+bool startMakingLibrary(XClient& x, Point origin, const std::string& photos, int screenHeight)
 {
     x.click(at(origin, kNewLibrary));
     const unsigned long dialog = x.waitForWindow("New library", 10s);
@@ -85,10 +90,59 @@ bool startMakingLibrary(XClient& x, Point origin, const std::string& photos)
     x.key("Return");
     XWindowAttributes attributes{};
     XGetWindowAttributes(x.display(), dialog, &attributes);
-    XMoveWindow(x.display(), dialog, 0, kScreenHeight - attributes.height);
+    XMoveWindow(x.display(), dialog, 0, screenHeight - attributes.height);
     XSync(x.display(), False);
     std::this_thread::sleep_for(300ms);
     return true;
+}
+
+// The shown_ms column of the journal's CSV export, one value per record, oldest first.
+std::vector<double> shownMsInJournal(const std::string& program, const std::string& folder)
+{
+    const std::string csv = folder + "/journal.csv";
+    Program exporter({program, "--export-journal", csv}, folder,
+                     {"HOME=" + folder + "/home", "XDG_DATA_HOME=" + folder + "/home/.local/share", "DISPLAY",
+                      "WAYLAND_DISPLAY"});
+    if (exporter.waitForExit(30s) != 0)
+        return {};
+    const std::vector<unsigned char> bytes = readBytes(csv);
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<double> shown;
+    std::size_t line = text.find("\r\n");
+    while (line != std::string::npos && line + 2 < text.size()) {
+        const std::size_t start = line + 2;
+        line = text.find("\r\n", start);
+        std::size_t field = start;
+        for (int column = 0; column < 5; ++column)
+            field = text.find(',', field) + 1;
+        shown.push_back(std::atof(text.c_str() + field));
+    }
+    return shown;
+}
+
+// After a first flash of 1/10 second: D, a description and a line in the pad, then Esc, which
+// gives the keyboard back to the window. The pad stays open beside the window.
+bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
+{
+    chooseSpan(x, origin, 9);
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    if (!x.waitForFocus(window, 5s))
+        return false;
+    x.key("f");
+    if (!x.waitForColour(box, kCard, 5s))
+        return false;
+    x.key("d");
+    const unsigned long pad = x.waitForWindow("Glancework recall pad", 10s);
+    if (pad == 0 || !x.waitForFocus(pad, 5s))
+        return false;
+    x.type("A red square, nothing else.");
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), pad, &attributes);
+    const Point corner = x.clientOrigin(pad);
+    const Point middle{corner.x + attributes.width / 2, corner.y + attributes.height * 2 / 3};
+    x.drag({middle.x - 100, middle.y}, {middle.x + 100, middle.y}, 20);
+    x.key("Escape");
+    return x.waitForFocus(window, 5s);
 }
 
 } // namespace
@@ -97,6 +151,8 @@ int main(int argc, char** argv)
 {
     int flashes = 20;
     bool making = false, byKey = false, fullScreen = false;
+    bool recallPad = false;
+    int screenWidth = 1280, screenHeight = 1024;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--making-library") == 0)
             making = true;
@@ -104,6 +160,10 @@ int main(int argc, char** argv)
             byKey = true;
         else if (std::strcmp(argv[i], "--full-screen") == 0)
             byKey = fullScreen = true;
+        else if (std::strcmp(argv[i], "--recall-pad") == 0)
+            recallPad = true;
+        else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
         else
             flashes = std::max(1, std::atoi(argv[i]));
     }
@@ -114,7 +174,7 @@ int main(int argc, char** argv)
     const std::string photos = making ? makeCameraPhotos(folder.path()) : std::string();
     const std::string madeLibrary = data + "/glancework/Categories/07-Camera";
 
-    VirtualDisplay screen(kScreenWidth, kScreenHeight);
+    VirtualDisplay screen(screenWidth, screenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
@@ -136,7 +196,7 @@ int main(int argc, char** argv)
     Clock::time_point makingStarted;
     if (making) {
         makingStarted = Clock::now();
-        if (!startMakingLibrary(x, origin, photos)) {
+        if (!startMakingLibrary(x, origin, photos, screenHeight)) {
             std::fprintf(stderr, "the New library dialog did not appear\n");
             return 1;
         }
@@ -146,9 +206,16 @@ int main(int argc, char** argv)
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
+    if (recallPad) {
+        if (!openRecallPad(x, window, origin, box)) {
+            std::fprintf(stderr, "the recall pad did not open beside the window\n");
+            return 1;
+        }
+        std::printf("with the recall pad open beside the window\n\n");
+    }
     if (fullScreen) {
         x.key("F11");
-        box = {kScreenWidth / 2, kScreenHeight / 2};
+        box = {screenWidth / 2, screenHeight / 2};
         if (!x.waitForColour(box, kCover, 10s)) {
             std::fprintf(stderr, "the full-screen view did not appear\n");
             return 1;
@@ -219,8 +286,61 @@ int main(int argc, char** argv)
     }
     if (fullScreen) {
         x.key("Escape");
-        std::this_thread::sleep_for(500ms);
+        box = at(origin, kPictureBox);
+        if (!x.waitForColour(box, kCover, 10s) && !x.waitForColour(box, kCard, 1s)) {
+            std::fprintf(stderr, "the window did not come back from the full-screen view\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // The program's own measure of each flash, as its journal keeps it: flashes of 1/4 s, each
+    // judged and scored, against the span and against the time on screen seen from here.
+    std::vector<double> screenShown;
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    x.click(at(origin, kNewPicture));
+    chooseSpan(x, origin, 8);
+    for (int i = 0; i < flashes; ++i) {
+        x.click(at(origin, kFlash));
+        Clock::time_point shown, covered;
+        if (!x.waitForColour(box, kPicture, 5s, &shown) || !x.waitForColour(box, kCard, 5s, &covered)) {
+            std::fprintf(stderr, "scored flash %d went wrong\n", i + 1);
+            return 1;
+        }
+        screenShown.push_back(ms(covered - shown));
+        x.click(at(origin, kJudge));
+        if (!x.waitForColour(box, kPicture, 5s)) {
+            std::fprintf(stderr, "judging scored flash %d went wrong\n", i + 1);
+            return 1;
+        }
+        x.key("3");
+        x.click(at(origin, kNewPicture));
+        std::this_thread::sleep_for(150ms);
     }
     x.click(at(origin, kExit));
-    return program.waitForExit(10s) == 0 ? 0 : 1;
+    if (program.waitForExit(10s) != 0) {
+        std::fprintf(stderr, "the program did not end with 0\n");
+        return 1;
+    }
+    const std::vector<double> journalShown = shownMsInJournal(path != nullptr ? path : BLINKFRAME_PATH, folder.path());
+    if (journalShown.size() != screenShown.size()) {
+        std::fprintf(stderr, "the journal holds %zu records for %zu scored flashes\n", journalShown.size(),
+                     screenShown.size());
+        return 1;
+    }
+    std::vector<double> againstSpan, againstScreen;
+    for (std::size_t i = 0; i < journalShown.size(); ++i) {
+        againstSpan.push_back(journalShown[i] - 250.0);
+        againstScreen.push_back(journalShown[i] - screenShown[i]);
+        if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
+            std::printf("  scored flash %zu: shown_ms %.2f, on screen %.2f ms\n", i + 1, journalShown[i], screenShown[i]);
+    }
+    const auto worst = [](const std::vector<double>& values) {
+        return *std::max_element(values.begin(), values.end(),
+                                 [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    };
+    std::printf("\nthe journal's shown_ms, 1/4 s, n = %zu: against the span median %+.2f ms, worst %+.2f ms; "
+                "against the screen median %+.2f ms, worst %+.2f ms\n",
+                journalShown.size(), median(againstSpan), worst(againstSpan), median(againstScreen), worst(againstScreen));
+    return 0;
 }

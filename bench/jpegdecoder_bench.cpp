@@ -1,4 +1,4 @@
-// Loading 24-megapixel photos: the program's scaled decode against libjpeg-turbo's own decode of
+// Loading large photos: the program's scaled decode against libjpeg-turbo's own decode of
 // the same file, in this process and as `djpeg -scale 1/8`; and how soon the files made to keep
 // the decoder busy are refused. (The program itself refuses to decode 24 megapixels at full
 // size: it never shows more than 480 x 360.)
@@ -34,17 +34,24 @@ testing::TempFolder& folder()
     return made;
 }
 
+Bytes progressiveArithmetic(int width, int height, testing::Chroma chroma)
+{
+    return testing::makeJpeg(
+        {.width = width, .height = height, .progressive = true, .arithmetic = true, .chroma = chroma, .quality = 85});
+}
+
 // Each photo is made once per run, when a benchmark first needs it: 6000 x 4000 pixels of about
-// 9 MB, like a camera's, baseline and progressive arithmetic-coded.
+// 9 MB, like a camera's, baseline and progressive arithmetic-coded; and larger progressive
+// arithmetic-coded ones, up to the largest that the decoder's memory limit lets through (a
+// progressive file holds all its coefficients).
 const std::map<std::string, std::function<Bytes()>> kMadePhotos = {
     {"baseline", [] { return testing::makeJpeg({.width = 6000, .height = 4000, .quality = 85}); }},
-    {"progressive_arithmetic_420",
-     [] { return testing::makeJpeg({.width = 6000, .height = 4000, .progressive = true, .arithmetic = true, .quality = 85}); }},
-    {"progressive_arithmetic_444",
-     [] {
-         return testing::makeJpeg({.width = 6000, .height = 4000, .progressive = true, .arithmetic = true,
-                                   .chroma = testing::Chroma::Sub444, .quality = 85});
-     }},
+    {"progressive_arithmetic_420", [] { return progressiveArithmetic(6000, 4000, testing::Chroma::Sub420); }},
+    {"progressive_arithmetic_444", [] { return progressiveArithmetic(6000, 4000, testing::Chroma::Sub444); }},
+    {"progressive_arithmetic_444_29mp", [] { return progressiveArithmetic(6600, 4400, testing::Chroma::Sub444); }},
+    {"progressive_arithmetic_420_56mp", [] { return progressiveArithmetic(9168, 6112, testing::Chroma::Sub420); }},
+    {"progressive_arithmetic_444_largest", [] { return progressiveArithmetic(8192, 5456, testing::Chroma::Sub444); }},
+    {"progressive_arithmetic_420_largest", [] { return progressiveArithmetic(11600, 7712, testing::Chroma::Sub420); }},
 };
 
 const std::string& madePhoto(const std::string& name)
@@ -70,7 +77,10 @@ Bytes hostileFile(const std::string& name)
         return testing::withScansRepeated(progressive, 100);
     if (name == "400_scans_forged_9000x9000")
         return testing::withDeclaredSize(testing::withScansRepeated(progressive, 40), 9000, 9000);
-    return testing::withDeclaredSize(testing::withScansRepeated(arithmetic, 40), 9000, 9000);
+    if (name == "400_scans_forged_9000x9000_arithmetic")
+        return testing::withDeclaredSize(testing::withScansRepeated(arithmetic, 40), 9000, 9000);
+    // The largest 4:2:0 picture the memory limit lets through: what a hostile file can cost at most.
+    return testing::withDeclaredSize(testing::withScansRepeated(arithmetic, 40), 11600, 7712);
 }
 
 void load(benchmark::State& state, std::function<std::string()> path)
@@ -173,7 +183,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         registerPhoto(argv[i], [path = std::string(argv[i])] { return path; }, false);
     for (const char* name : {"arithmetic_142_bytes_4120x26628", "1000_scans_64x48", "400_scans_forged_9000x9000",
-                             "400_scans_forged_9000x9000_arithmetic"})
+                             "400_scans_forged_9000x9000_arithmetic", "400_scans_forged_11600x7712_arithmetic"})
         benchmark::RegisterBenchmark((std::string("Refusal/") + name).c_str(), refusal, std::string(name))
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

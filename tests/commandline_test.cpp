@@ -1,6 +1,7 @@
 // The programs' command line without a window: which options are the program's, which go on to
 // Qt, what is refused, and what --help, --version and --export-journal answer.
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@ struct LineCase {
     const char* exportJournal = nullptr;
     std::vector<std::string> toQt{}; // after the program's own path
     const char* mistake = "";        // a part of it; empty: none
+    const char* session = nullptr;
 };
 
 class ReadCommandLine : public ::testing::TestWithParam<LineCase> {};
@@ -48,6 +50,7 @@ TEST_P(ReadCommandLine, TakesItsOwnOptionsAndHandsQtsOnToQt)
     EXPECT_EQ(line.options.help, c.help);
     EXPECT_EQ(line.options.version, c.version);
     EXPECT_EQ(line.options.exportJournal.value_or("(none)"), c.exportJournal ? c.exportJournal : "(none)");
+    EXPECT_EQ(line.options.session.value_or("(none)"), c.session ? c.session : "(none)");
     std::vector<std::string> toQt{"/usr/bin/glancework"};
     toQt.insert(toQt.end(), c.toQt.begin(), c.toQt.end());
     EXPECT_EQ(line.qtArguments, toQt);
@@ -70,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                  .toQt = {"-platform", "offscreen", "-style=fusion", "-reverse"}},
         LineCase{.arguments = {"-display", ":3", "--version", "-session", "abc"}, .version = true,
                  .toQt = {"-display", ":3", "-session", "abc"}},
+        // Qt's -session (restoring a desktop session) is Qt's; --session is the program's.
+        LineCase{.arguments = {"--session", "Speed ladder", "-session", "abc"}, .toQt = {"-session", "abc"},
+                 .session = "Speed ladder"},
+        LineCase{.arguments = {"--session=Warm-up"}, .session = "Warm-up"},
+        LineCase{.arguments = {"--session"}, .mistake = "--session needs its NAME"},
         LineCase{.arguments = {"--bogus"}, .mistake = "unknown option \"--bogus\""},
         LineCase{.arguments = {"-x"}, .mistake = "unknown option \"-x\""},
         // Qt takes its options with two dashes too; those are the program's, so none reaches Qt.
@@ -115,12 +123,14 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
     for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "-platform NAME",
                              "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
-                             "      F11 full screen, Esc back to the window\n"})
+                             "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
+                             "      Esc leaves full screen, else ends a session\n"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " is not in\n" << help.out;
     EXPECT_NE(help.out.find("practice journal    " + data + "/glancework/journal.sqlite3\n"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("your own libraries  " + data + "/glancework/Categories\n"), std::string::npos)
         << help.out;
+    EXPECT_NE(help.out.find("sketches            " + data + "/glancework/sketches\n"), std::string::npos) << help.out;
     for (std::istringstream lines(help.out); !lines.eof();) {
         std::string line;
         std::getline(lines, line);
@@ -158,6 +168,23 @@ TEST_F(AnswerWithoutWindow, VersionAndExportAnswerAndTheWindowStartsOtherwise)
     const Answer window = answer({"-platform", "offscreen"});
     EXPECT_EQ(window.exitCode, std::nullopt);
     EXPECT_EQ(window.out + window.errors, "");
+}
+
+TEST_F(AnswerWithoutWindow, ASessionStartsWithTheWindowAndAPlanThatDoesNotExistIsRefused)
+{
+    std::filesystem::create_directories(data + "/glancework");
+    glancework::testing::writeFile(data + "/glancework/plans.txt",
+                                   std::string("glancework-plans 1\nplan Evening\nstage 3 500\n"));
+    for (const char* plan : {"Warm-up", "where you stand", "Evening"}) {
+        const Answer starts = answer({"--session", plan});
+        EXPECT_EQ(starts.exitCode, std::nullopt) << plan;
+        EXPECT_EQ(starts.out + starts.errors, "") << plan;
+    }
+    const Answer unknown = answer({"--session", "Warm up"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.errors, "glancework: there is no session plan \"Warm up\"; the plans are \"Warm-up\", "
+                              "\"Speed ladder\", \"Where you stand\", \"Review\" and \"Evening\"\n");
 }
 
 } // namespace

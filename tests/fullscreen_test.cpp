@@ -22,6 +22,8 @@
 #include "jpegwriter.h"
 #include "picturelayer.h"
 #include "precisecountdown.h"
+#include "readycue.h"
+#include "sessioncontrols.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -152,6 +154,40 @@ TEST_F(FullScreen, TheKeysActThereAndEscLeavesAfterTheFlash)
         << "left once the card is up";
     EXPECT_TRUE(window->isShown(Element::NowDescribeImage));
     EXPECT_TRUE(window->PictureGroupBox->isAncestorOf(window->NowDescribeImage));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(FullScreen, ASessionsPlanShowsItFullScreenWithItsReadyCueAndTheFirstEscOnlyLeaves)
+{
+    SessionPlan plan{.name = "Close up", .stages = {{3, *Span::atIndex(8)}}, .readyCue = true, .fullScreen = true};
+    window->SessionStart(plan);
+    ASSERT_NE(window->practice().session(), nullptr);
+    FullScreenView* view = window->fullScreenView();
+    ASSERT_NE(view, nullptr) << "the plan asks for full screen";
+    ASSERT_TRUE(QTest::qWaitFor([view] { return QGuiApplication::focusWindow() == view->windowHandle(); }));
+
+    const auto* status = view->findChild<QLabel*>(QStringLiteral("FullScreenStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Close up · picture 1 of 3"))) << status->text().toStdString();
+    EXPECT_FALSE(status->geometry().intersects(view->box())) << "in the surround, clear of the picture";
+
+    press(Qt::Key_Space);
+    ReadyCue* cue = window->sessionControls().Cue;
+    EXPECT_TRUE(cue->isShown());
+    EXPECT_TRUE(view->isAncestorOf(cue)) << "the cue lies over the cover where the cover is";
+    EXPECT_TRUE(cue->isVisible());
+    EXPECT_EQ(cue->mapTo(view, cue->rect().center()), view->box().center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isShown(Element::NowDescribeImage); }, 5000))
+        << "the flash follows the cue, and its card";
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(window->fullScreenView(), nullptr);
+    EXPECT_NE(window->practice().session(), nullptr) << "the first Esc leaves full screen only";
+    EXPECT_TRUE(window->PictureGroupBox->isAncestorOf(cue));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(window->practice().session(), nullptr) << "the second ends the session";
     EXPECT_TRUE(failures.empty());
 }
 

@@ -1,8 +1,10 @@
 // The practice journal without a window: its storage, the scoring of a judged picture, the
 // suggested span, the progress figures and the CSV export.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Journal, TwoDamagedJournalsMovedAsideInOneSecondAreBothKept)
+{
+    const auto sameSecond = [] { return std::time_t(1781700000); };
+    const std::string damage[2] = {"first damage", "second damage"};
+    std::string aside[2];
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        glancework::testing::writeFile(path, damage[i] + std::string(5000, 'x'));
+        glancework::testing::writeFile(path + "-wal", damage[i] + " log");
+        aside[i] = JournalStore(path, JournalStore::Access::ReadWrite, sameSecond).movedAside();
+        ASSERT_FALSE(aside[i].empty());
+    }
+    ASSERT_NE(aside[0], aside[1]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(glancework::testing::readBytes(aside[i]).size(), damage[i].size() + 5000) << "moved, not overwritten";
+        EXPECT_EQ(glancework::testing::readBytes(aside[i] + "-wal").size(), damage[i].size() + 4)
+            << "the log goes with its journal";
+    }
+    const std::string first = std::filesystem::path(aside[0]).filename().string();
+    const std::string second = std::filesystem::path(aside[1]).filename().string();
+    EXPECT_EQ(first.rfind("journal.damaged-", 0), 0u) << first;
+    ASSERT_TRUE(first.ends_with(".sqlite3")) << first;
+    EXPECT_EQ(second, first.substr(0, first.size() - 8) + "-2.sqlite3") << "the number before the extension";
+}
+
 // Writes scores until it is killed, telling the parent each id whose write has returned.
 [[noreturn]] void writeScoresForever(const std::string& path, int reportTo)
 {
@@ -281,6 +310,81 @@ TEST_F(Journal, TwoWritersAtOnceBothRecordEverything)
     for (int w = 0; w < 2; ++w) {
         EXPECT_EQ(std::count_if(all.begin(), all.end(), [w](const auto& each) { return each.score == 1 + w; }), 40);
     }
+}
+
+// Opens a journal that does not exist yet in three processes released at the same moment (a third
+// makes the race between two come more often), again and again: each must open it, made and
+// upgraded, every time. The openers spin until they are released, so that they start together;
+// in memory where the system has a file system there: the race is the same and the syncs cost
+// nothing, so many more rounds fit.
+TEST(JournalOpening, WindowsMakingTheJournalAtTheSameMomentAllOpenIt)
+{
+    std::string memory = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/glancework-XXXXXX" : "";
+    TempFolder disk;
+    if (memory.empty() || ::mkdtemp(memory.data()) == nullptr)
+        memory = disk.path();
+    constexpr int kRounds = 300, kOpeners = 3;
+    // Shared with the openers: how many are ready, and whether they may go.
+    auto* shared = static_cast<std::atomic<int>*>(
+        ::mmap(nullptr, 2 * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(shared, MAP_FAILED);
+    std::atomic<int>& ready = shared[0];
+    std::atomic<int>& go = shared[1];
+    int failed = 0;
+    std::string firstFailure;
+    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round) {
+        const std::string folder = memory + "/" + std::to_string(round);
+        std::filesystem::create_directory(folder);
+        const std::string journal = folder + "/journal.sqlite3";
+        ready = 0;
+        go = 0;
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t openers[kOpeners];
+        for (pid_t& opener : openers) {
+            opener = ::fork();
+            if (opener == 0) {
+                ::close(report[0]);
+                ++ready;
+                while (go == 0)
+                    ::sched_yield();
+                std::string message;
+                try {
+                    // Writing after opening waits as a score does (a fifth of a second), which a
+                    // loaded machine may exceed: opening is what is raced here.
+                    if (JournalStore(journal).schemaVersion() == JournalStore::kSchemaVersion)
+                        ::_exit(0);
+                    message = "opened an older schema\n";
+                } catch (const GlanceError& error) {
+                    message = error.message() + "\n";
+                }
+                (void)!::write(report[1], message.data(), message.size());
+                ::_exit(1);
+            }
+        }
+        ::close(report[1]);
+        while (ready < kOpeners)
+            ::sched_yield();
+        go = 1;
+        int failedNow = 0;
+        for (pid_t opener : openers) {
+            int status = -1;
+            ::waitpid(opener, &status, 0);
+            failedNow += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        }
+        char message[256] = {};
+        if (::read(report[0], message, sizeof message - 1) > 0 && firstFailure.empty())
+            firstFailure = std::string(message, std::strcspn(message, "\n"));
+        ::close(report[0]);
+        if (failedNow == 0) {
+            EXPECT_EQ(integrityCheck(journal), "ok");
+        }
+        failed += failedNow;
+    }
+    ::munmap(shared, 2 * sizeof(std::atomic<int>));
+    EXPECT_EQ(failed, 0) << "of " << kOpeners * kRounds << " openings; the first said: " << firstFailure;
+    if (memory != disk.path())
+        std::filesystem::remove_all(memory);
 }
 
 TEST_F(Journal, AJudgedPictureIsRecordedOnceWithItsLastFlashAndLastScore)
@@ -494,6 +598,126 @@ TEST(JournalNoticeOfDamage, NamesWhereTheOldJournalWent)
         << practice.notice();
 }
 
+struct ReadingCase {
+    const char* name;
+    // Makes what the case needs in the folder and returns the journal's path.
+    std::string (*prepare)(const std::string& folder);
+    bool readOnlyFolder; // the journal's folder cannot be written while it is read
+    std::size_t records;
+    std::string problem; // $F stands for the folder, $D for the name a damaged journal is given
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string threeScores(const std::string& folder)
+{
+    const std::string path = folder + "/journal.sqlite3";
+    JournalStore journal(path);
+    for (int score : {4, 3, 1})
+        journal.add(record(score));
+    return path;
+}
+
+std::string damagedJournal(const std::string& folder)
+{
+    glancework::testing::writeFile(folder + "/journal.sqlite3", std::string(5000, 'x'));
+    return folder + "/journal.sqlite3";
+}
+
+// PracticeJournal::readAll() in a child process, so that a read-only folder is the child's alone:
+// a read-only bind mount in a mount namespace of its own, or, where it may not mount, the
+// folder's write permission taken away. Gives the number of records, the problem and the notice,
+// a line each.
+std::string readInChild(const std::string& path, bool readOnlyFolder)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (readOnlyFolder) {
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), "none", MS_BIND, nullptr) != 0 ||
+                ::mount("none", folder.c_str(), "none", MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                ::chmod(folder.c_str(), 0555);
+        }
+        PracticeJournal practice(path, [] { return std::time_t(0); });
+        const JournalReading reading = practice.readAll();
+        const std::string report =
+            std::to_string(reading.records.size()) + "\n" + reading.problem + "\n" + practice.notice() + "\n";
+        ::_exit(::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0 : 2);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return report;
+}
+
+class JournalReadingForProgress : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(JournalReadingForProgress, GivesTheRecordsOrSaysWhyNot)
+{
+    TempFolder folder;
+    const std::string path = GetParam().prepare(folder.path());
+    std::istringstream report(readInChild(path, GetParam().readOnlyFolder));
+    std::string records, problem, notice;
+    std::getline(report, records);
+    std::getline(report, problem);
+    std::getline(report, notice);
+    std::string expected = GetParam().problem;
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"$F", folder.path()},
+          {"$D", std::filesystem::path(damagedJournalName(folder.path() + "/journal.sqlite3", 0)).filename().string()}}) {
+        if (auto at = expected.find(name); at != std::string::npos)
+            expected.replace(at, name.size(), value);
+    }
+    EXPECT_EQ(records, std::to_string(GetParam().records)) << notice;
+    EXPECT_EQ(problem, expected) << notice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalReadingForProgress,
+    ::testing::Values(
+        ReadingCase{"Writable", threeScores, false, 3, ""},
+        ReadingCase{"InAFolderGlanceworkMayNotWriteIn", threeScores, true, 3, ""},
+        ReadingCase{"InSuchAFolderWithAnOddName",
+                    [](const std::string& folder) {
+                        std::filesystem::create_directories(folder + "/a %41?#\xE9");
+                        return threeScores(folder + "/a %41?#\xE9");
+                    },
+                    true, 3, ""},
+        ReadingCase{"NotMadeYet", [](const std::string& folder) { return folder + "/new/journal.sqlite3"; }, false, 0, ""},
+        ReadingCase{"OfANewerVersion",
+                    [](const std::string& folder) {
+                        const std::string path = threeScores(folder);
+                        execute(path, ("PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1)).c_str());
+                        return path;
+                    },
+                    false, 3, ""},
+        ReadingCase{"DamagedAndMovedAside", damagedJournal, false, 0,
+                    "Your earlier scores are not shown: the journal was damaged, so it was moved aside as $D and a new "
+                    "one was started."},
+        ReadingCase{"DamagedInAFolderGlanceworkMayNotWriteIn", damagedJournal, true, 0,
+                    "Your scores cannot be shown: the journal is damaged."},
+        ReadingCase{"AFileInTheWay",
+                    [](const std::string& folder) {
+                        glancework::testing::writeFile(folder + "/data", std::string("a file, not a folder"));
+                        return folder + "/data/glancework/journal.sqlite3";
+                    },
+                    false, 0, "Your scores cannot be shown: the folder $F/data/glancework cannot be made."},
+        ReadingCase{"NoHomeFolder", [](const std::string&) { return std::string(); }, false, 0,
+                    "Your scores cannot be shown: there is no home folder to keep them in."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SuggestionCase {
     std::vector<ScoredSpan> recent;
     std::optional<int> index;
@@ -576,6 +800,44 @@ TEST(JournalCsv, HasTheHeaderThenOneLinePerRecord)
                          "s1,Warm-up,\"A red car, going left\",12.png\r\n");
 }
 
+struct RepairCase {
+    const char* column;
+    std::string JournalRecord::*field;
+    std::size_t index; // of the column in a line
+};
+
+void PrintTo(const RepairCase& c, std::ostream* out)
+{
+    *out << c.column;
+}
+
+class JournalCsvColumn : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(JournalCsvColumn, IsValidUtf8WhateverTheBytesKept)
+{
+    JournalRecord latin1 = {1, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 1, std::nullopt, 3};
+    latin1.*GetParam().field = "caf\xE9.jpg"; // a name written by a system set to Latin-1
+    std::ostringstream csv;
+    writeJournalCsv({latin1}, csv);
+    std::vector<std::string> fields = {"2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", "250", "1", "", "3", "", "",
+                                       "", "", "", "", ""};
+    fields.at(GetParam().index) = "caf" + kReplacement + ".jpg";
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : ",") + field;
+    EXPECT_EQ(csv.str().substr(kJournalCsvHeader.size() + 2), line + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Latin1, JournalCsvColumn,
+                         ::testing::Values(RepairCase{"time", &JournalRecord::time, 0},
+                                           RepairCase{"library", &JournalRecord::library, 1},
+                                           RepairCase{"picture", &JournalRecord::picture, 2},
+                                           RepairCase{"session", &JournalRecord::session, 10},
+                                           RepairCase{"plan", &JournalRecord::plan, 11},
+                                           RepairCase{"description", &JournalRecord::description, 12},
+                                           RepairCase{"sketch", &JournalRecord::sketch, 13}),
+                         [](const auto& info) { return std::string(info.param.column); });
+
 TEST(JournalExport, AJournalNotYetMadeGivesTheHeaderAloneAndStaysUnmade)
 {
     TempFolder folder;
@@ -651,5 +913,34 @@ TEST(Progress, TalliesSpansMasteryByDayAndTheStreak)
     EXPECT_EQ(summarizeProgress(records, today + 1).currentStreak, 3) << "today's practice may still come";
     EXPECT_EQ(summarizeProgress(records, today + 2).currentStreak, 0);
 }
+
+struct MasteryCase {
+    int pictures;
+    int good; // scored 3 or 4, the rest 2
+    bool mastered;
+};
+
+void PrintTo(const MasteryCase& c, std::ostream* out)
+{
+    *out << c.good << " of " << c.pictures;
+}
+
+class Mastery : public ::testing::TestWithParam<MasteryCase> {};
+
+TEST_P(Mastery, NeedsEnoughPicturesAndAtLeastTheShareScored3Or4)
+{
+    std::vector<JournalRecord> records;
+    for (int i = 0; i < GetParam().pictures; ++i)
+        records.push_back({0, "2026-06-17T10:00:00+02:00", "lib", "1.jpg", 500, 1, std::nullopt, i < GetParam().good ? 3 : 2});
+    const ProgressSummary summary = summarizeProgress(records, *dayNumber("2026-06-17"));
+    EXPECT_EQ(summary.bestByDay.size(), GetParam().mastered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, Mastery,
+                         ::testing::Values(MasteryCase{10, 7, true}, // exactly 70 %
+                                           MasteryCase{10, 6, false}, MasteryCase{3, 3, true},
+                                           MasteryCase{3, 2, false}, // 67 %
+                                           MasteryCase{2, 2, false}, // too few pictures
+                                           MasteryCase{20, 14, true}));
 
 } // namespace

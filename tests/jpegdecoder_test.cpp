@@ -198,6 +198,10 @@ TEST(JpegDecoder, FindsTheOrientationInAnyApp1SegmentBeforeTheImageData)
         {"the first of two", withSegment(withSegment(stored, exifSegment(3, true), 0xDB), six, 0xE1), 6},
         {"progressive, arithmetic-coded", withSegment(progressive, exifSegment(8, true), 0xDB), 8},
         {"a damaged block: as stored, no error", withSegment(stored, damaged, 0xDB), 1},
+        // The decode size is chosen before the first scan: a block further on would turn the
+        // picture out of the box it was scaled for.
+        {"after the first scan: as stored", withSegmentBeforeScan(progressive, six, 2), 1},
+        {"before the last scan: as stored", withSegmentBeforeScan(progressive, six, 10), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,12 +320,13 @@ TEST(JpegDecoder, RefusesAHeaderTooLargeToDecode)
 
 } // namespace
 
-TEST(JpegDecoder, LoadsProgressiveArithmeticPhotosUpTo24Megapixels)
+TEST(JpegDecoder, LoadsLargeProgressiveArithmeticPhotos)
 {
     const struct {
         const char* name;
         JpegSpec spec;
     } cases[] = {
+        {"29 MP 4:4:4, 6.4 million blocks over its 10 scans", {.width = 6600, .height = 4400, .chroma = Chroma::Sub444}},
         {"24 MP 4:4:4", {.width = 6000, .height = 4000, .chroma = Chroma::Sub444}},
         {"24 MP 4:2:2", {.width = 6000, .height = 4000, .chroma = Chroma::Sub422}},
         {"24 MP 4:2:0", {.width = 6000, .height = 4000}},
@@ -360,6 +365,9 @@ TEST(JpegDecoder, RefusesScansThatWouldKeepItBusyForSeconds)
         // its data libjpeg-turbo goes on decoding every block from zero bytes, seconds in all.
         {"142 bytes declaring 4120 x 26628", slow, "JPEG error"},
         {"the same declaring a tenth fewer pixels", withDeclaredSize(slow, 4120, 24000), "JPEG error"},
+        // Each MCU holds four blocks of brightness and one of each colour: 2.4 million blocks.
+        {"a sequential one forged to 12288 x 8192 with 4:2:0 chroma",
+         withDeclaredSize(makeJpeg({.width = 64, .height = 48, .arithmetic = true}), 12288, 8192), "JPEG error"},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.name;
@@ -383,4 +391,132 @@ TEST(JpegDecoder, RefusesAFileTooLargeToBeAPhotoWithoutReadingIt)
     EXPECT_EQ(loadJpegFile(folder.path() + "/gap.jpg", DecodeBox{480, 360}).width, 64);
     withGap(folder.path() + "/huge.jpg", kMaxFileBytes);
     EXPECT_EQ(messageOf([&] { loadJpegFile(folder.path() + "/huge.jpg", DecodeBox{480, 360}); }), "JPEG error");
+}
+
+namespace {
+
+// The scans of a JPEG file as the decoder charges them, read from its frame and scan headers.
+std::vector<ScanGeometry> scansOf(const std::vector<unsigned char>& jpeg)
+{
+    ScanGeometry frame;
+    std::vector<int> componentIds;
+    std::vector<ScanGeometry> scans;
+    std::size_t at = 2;
+    while (at + 3 < jpeg.size()) {
+        const unsigned char marker = jpeg[at + 1];
+        // Entropy-coded data, a stuffed zero after an FF byte, or a restart marker.
+        if (jpeg[at] != 0xFF || marker == 0 || (marker >= 0xD0 && marker <= 0xD7)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        const unsigned char* body = &jpeg[at + 4];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            frame.height = body[1] << 8 | body[2];
+            frame.width = body[3] << 8 | body[4];
+            frame.progressive = marker == 0xC2 || marker == 0xCA;
+            frame.arithmetic = marker >= 0xC9;
+            for (int c = 0; c < body[5]; ++c) {
+                componentIds.push_back(body[6 + 3 * c]);
+                frame.frame.push_back({body[7 + 3 * c] >> 4, body[7 + 3 * c] & 0x0F});
+            }
+        } else if (marker == 0xDA) {
+            ScanGeometry scan = frame;
+            for (int c = 0; c < body[0]; ++c) {
+                const auto id = std::find(componentIds.begin(), componentIds.end(), body[1 + 2 * c]);
+                scan.inScan.push_back(static_cast<int>(id - componentIds.begin()));
+            }
+            scans.push_back(scan);
+        }
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    return scans;
+}
+
+long long chargeOf(const std::vector<ScanGeometry>& scans)
+{
+    long long charge = 0;
+    for (const ScanGeometry& scan : scans)
+        charge += scanCharge(scan);
+    return charge;
+}
+
+} // namespace
+
+TEST(JpegDecoder, ChargesEachScanForTheBlocksOfItsComponentsAtTheirSampledSize)
+{
+    // A scan of one component goes over its own blocks, a quarter of the brightness's at 4:2:0;
+    // a scan of several goes over whole MCUs, horizontal x vertical blocks of each component.
+    const std::vector<Sampling> chroma420 = {{2, 2}, {1, 1}, {1, 1}}, chroma422 = {{2, 1}, {1, 1}, {1, 1}};
+    const struct {
+        const char* name;
+        ScanGeometry scan;
+        long long charge;
+    } cases[] = {
+        {"blue alone: 32 x 24 pixels", {.width = 64, .height = 48, .frame = chroma420, .inScan = {1}}, 4 * 3},
+        {"brightness alone", {.width = 64, .height = 48, .frame = chroma420, .inScan = {0}}, 8 * 6},
+        {"all three: 12 MCUs of 16 x 16", {.width = 64, .height = 48, .frame = chroma420, .inScan = {0, 1, 2}},
+         4 * 3 * (4 + 1 + 1)},
+        {"4:2:2, 35 MCUs of 16 x 8, the last column and row padded",
+         {.width = 65, .height = 49, .frame = chroma422, .inScan = {0, 1, 2}}, 5 * 7 * (2 + 1 + 1)},
+        {"progressive, arithmetic-coded",
+         {.width = 64, .height = 48, .frame = {{1, 1}}, .inScan = {0}, .progressive = true, .arithmetic = true},
+         8 * 6 * kProgressiveArithmeticBlockCost},
+        {"sequential, arithmetic-coded", {.width = 64, .height = 48, .frame = {{1, 1}}, .inScan = {0}, .arithmetic = true},
+         8 * 6 * kArithmeticBlockCost},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scanCharge(c.scan), c.charge) << c.name;
+}
+
+TEST(JpegDecoder, LetsThroughTheScansOfEveryPhotoTheMemoryLimitAdmitsAndNoMore)
+{
+    // The scans libjpeg writes for each kind of picture, as a small file shows them, charged at
+    // the size given: what the decoder would charge before decoding such a photo.
+    struct Row {
+        const char* name;
+        JpegSpec kind;
+        int width, height;
+        int copies; // of all the scans, as a hostile file repeats them
+        bool loads;
+    };
+    const JpegSpec progressive420{.progressive = true, .arithmetic = true};
+    const JpegSpec progressive444{.progressive = true, .arithmetic = true, .chroma = Chroma::Sub444};
+    const JpegSpec progressiveGrey{.colour = JpegColour::Grey, .progressive = true, .arithmetic = true};
+    const JpegSpec progressiveCmyk{.colour = JpegColour::CmykInverted, .progressive = true, .arithmetic = true};
+    const JpegSpec sequential420{.arithmetic = true};
+    const JpegSpec baselineCmyk{.colour = JpegColour::CmykInverted};
+    const Row rows[] = {
+        {"29 MP 4:4:4", progressive444, 6600, 4400, 1, true},
+        {"42 MP 4:2:0", progressive420, 7952, 5304, 1, true},
+        {"56 MP 4:2:0", progressive420, 9168, 6112, 1, true},
+        // The largest of each kind whose coefficients fit in the decoder's memory.
+        {"45 MP 4:4:4, the largest", progressive444, 8192, 5456, 1, true},
+        {"89 MP 4:2:0, the largest: its colour scans cover a quarter of the blocks", progressive420, 11600, 7712, 1,
+         true},
+        {"134 MP grey, the largest", progressiveGrey, 16384, 8184, 1, true},
+        {"33 MP CMYK, the largest", progressiveCmyk, 6144, 5456, 1, true},
+        {"89 MP 4:2:0 sequential, as large as a progressive one", sequential420, 11600, 7712, 1, true},
+        {"70 MP 4:2:0 sequential", sequential420, 10240, 6840, 1, true},
+        {"200 MP CMYK baseline, the largest picture", baselineCmyk, 17320, 11547, 1, true},
+        {"45 MP 4:4:4 with its scans twice over", progressive444, 8192, 5456, 2, false},
+        {"56 MP 4:2:0 with its scans twice over", progressive420, 9168, 6112, 2, false},
+        {"101 MP 4:2:0 sequential: each MCU holds four blocks of brightness", sequential420, 12288, 8192, 1, false},
+    };
+    for (const Row& row : rows) {
+        JpegSpec spec = row.kind;
+        spec.width = 16;
+        spec.height = 16;
+        std::vector<ScanGeometry> scans = scansOf(withScansRepeated(makeJpeg(spec), row.copies));
+        ASSERT_FALSE(scans.empty()) << row.name;
+        for (ScanGeometry& scan : scans) {
+            scan.width = row.width;
+            scan.height = row.height;
+        }
+        EXPECT_EQ(chargeOf(scans) <= kMaxScanCharge, row.loads) << row.name << ": " << chargeOf(scans);
+    }
+    // The 142-byte file fuzzing found: arithmetic-coded, declaring 4120 x 26628 CMYK pixels.
+    const auto slow = readBytes(std::string(GLANCEWORK_TEST_DATA) + "/slow_arithmetic_4120x26628.jpg");
+    EXPECT_GT(chargeOf(scansOf(slow)), kMaxScanCharge);
 }

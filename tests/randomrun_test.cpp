@@ -38,8 +38,10 @@ struct Event {
 
 constexpr TrainingKey kKeys[] = {TrainingKey::NewPicture, TrainingKey::Flash,  TrainingKey::Judge,
                                  TrainingKey::Shorter,    TrainingKey::Longer, TrainingKey::Score1,
-                                 TrainingKey::Score4,     TrainingKey::Progress};
-constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P"};
+                                 TrainingKey::Score4,     TrainingKey::Progress, TrainingKey::EndSession,
+                                 TrainingKey::Describe};
+constexpr const char* kKeyNames[] = {"N", "F", "J", "-", "+", "1", "4", "P", "Esc", "D"};
+static_assert(std::size(kKeyNames) == std::size(kKeys));
 
 struct LibrarySpec {
     const char* entry;
@@ -378,9 +380,16 @@ private:
             if (!acts && elements_.scoreShown && !scoringBefore)
                 return Violation{"a score key does nothing while scoring is closed", ""};
             return std::nullopt;
+        case TrainingKey::Describe:
+            acts = before.isVisible(E::PictureGroupBox) && cardUp(before);
+            if (acts && !elements_.recallFocused)
+                return Violation{"D opens the recall pad for typing while the describe card is up", ""};
+            break;
         case TrainingKey::Score2:
         case TrainingKey::Score3:
         case TrainingKey::Progress:
+        case TrainingKey::Session:
+        case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
             break;
         case TrainingKey::FullScreen:
             acts = before.isVisible(E::PictureGroupBox);
@@ -389,6 +398,11 @@ private:
         if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))
             return Violation{"a key whose button is hidden does nothing", ""};
         return std::nullopt;
+    }
+
+    static bool cardUp(const ViewState& view)
+    {
+        return view.isVisible(E::NowDescribeImage) && !view.isVisible(E::BlankImage) && !view.timerEnabled;
     }
 
     static bool pictureOnTop(const ViewState& view)
@@ -403,6 +417,8 @@ private:
             return Violation{"the score row is shown exactly while scoring is open", ""};
         if (elements_.scoringShown != (lastCycleEvent_ == Kind::Judge))
             return Violation{"scoring is open from a judge until the next picture or flash", ""};
+        if (elements_.describeOffered != cardUp(view))
+            return Violation{"\"Describe…\" is offered exactly while the describe card is up", ""};
         if (elements_.noticeShown != practice_.journal().notice())
             return Violation{"the journal's notice is shown as it is", elements_.noticeShown};
         if ((elements_.armedFor >= 0) != view.timerEnabled

@@ -98,6 +98,28 @@ TEST_F(ShippedLibraries, TheUsersOwnEntriesWinAndStayUntouched)
     EXPECT_FALSE(fs::exists(fs::symlink_status(categories + "/07-Mine")));
 }
 
+TEST_F(ShippedLibraries, AUserLinkWithAForeignTargetSurvivesLinking)
+{
+    // Names that are not shipped: only the program's own form of link is ever taken away.
+    fs::create_directories(root.path() + "/home/Pictures/holiday");
+    const std::pair<const char*, std::string> links[] = {
+        {"08-Holiday", root.path() + "/home/Pictures/holiday"},
+        {"08-Holiday-info.txt", root.path() + "/home/Pictures/holiday.txt"},
+        {"09-Relative", "../../../../Pictures/holiday"},
+        {"10-Unmounted", "/media/usb/photos"},
+        {"11-Elsewhere", "../elsewhere/11-Elsewhere"},
+    };
+    fs::create_directories(categories);
+    for (const auto& [name, linkTarget] : links)
+        fs::create_symlink(linkTarget, categories + "/" + name);
+
+    EXPECT_EQ(problems(shippedA), std::vector<std::string>{});
+    EXPECT_EQ(problems(shippedA), std::vector<std::string>{}) << "a second start";
+    for (const auto& [name, linkTarget] : links)
+        EXPECT_EQ(target(name), linkTarget) << name;
+    EXPECT_TRUE(fs::is_directory(categories + "/08-Holiday"));
+}
+
 TEST_F(ShippedLibraries, AnUpgradeOrAMovedInstallLeavesNoBrokenEntry)
 {
     ASSERT_EQ(problems(shippedA), std::vector<std::string>{});

@@ -67,14 +67,23 @@ int main(int argc, char** argv)
                 continue;
             std::time_t time = now - day * 86400L - 3 * 3600L;
             const char* library = libraries[pick(0, 3)];
+            // Some days' pictures are a practice session of a built-in plan.
+            std::string session, plan;
+            if (chance(0.5)) {
+                session = localTimestamp(time) + "-sample-" + std::to_string(day);
+                plan = chance(0.5) ? "Warm-up" : "Speed ladder";
+            }
             for (int picture = pick(6, 14); picture > 0; --picture) {
                 // Shorter spans are harder; skill grows with practice.
                 const double good = 1 / (1 + std::exp(1.6 * (span - skill)));
                 const int score = chance(good) ? pick(3, 4) : (chance(0.6) ? 2 : 1);
                 const int spanMs = Span::atIndex(span)->milliseconds();
                 const double shown = std::round((spanMs + std::normal_distribution<>(0.2, 0.4)(random)) * 100) / 100;
-                journal.add({0, localTimestamp(time), library, std::to_string(pick(1, 300)) + ".jpg", spanMs,
-                             pick(1, 3), shown, score});
+                JournalRecord record{0, localTimestamp(time), library, std::to_string(pick(1, 300)) + ".jpg", spanMs,
+                                     pick(1, 3), shown, score};
+                record.session = session;
+                record.plan = plan;
+                journal.add(record);
                 ++written;
                 time += pick(40, 120);
                 skill += 0.02;

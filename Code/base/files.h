@@ -45,4 +45,10 @@ private:
 // the file is closed, and is reported then. A failure may leave the file partly written.
 int writeNewFile(const std::string& path, const void* data, std::size_t size);
 
+// Puts a file with these bytes at path, in place of the one there if any, in one step: written
+// beside it under a name of its own, synced to the disk, then renamed over it, so that a crash
+// or a full disk leaves the old file or the new one whole. Returns 0 or the errno; on failure
+// nothing of the new file is left behind.
+int replaceFile(const std::string& path, const void* data, std::size_t size);
+
 } // namespace glancework

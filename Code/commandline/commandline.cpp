@@ -7,6 +7,8 @@
 #include "base/glanceerror.h"
 #include "journal/journalexport.h"
 #include "journal/practicejournal.h"
+#include "sessionplans/planstore.h"
+#include "sessionplans/sessionplan.h"
 
 namespace glancework {
 namespace {
@@ -40,6 +42,13 @@ const OptionRow kOptions[] = {
          options.exportJournal = file;
          return std::string();
      }},
+    {"--session", nullptr, "NAME", "start a session of the plan NAME at once: Warm-up,\n"
+                                   "Speed ladder, Where you stand, Review or one of\n"
+                                   "your own",
+     [](Options& options, const std::string& name) {
+         options.session = name;
+         return std::string();
+     }},
 };
 
 // Qt's own options as its documentation spells them, with one dash; the program's own have two.
@@ -62,7 +71,8 @@ const QtOption kQtOptions[] = {
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
 constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
-                         "      F11 full screen, Esc back to the window\n";
+                         "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
+                         "      Esc leaves full screen, else ends a session\n";
 
 std::string baseName(const char* path)
 {
@@ -185,7 +195,8 @@ std::string usage(const std::string& program, const std::vector<Place>& places)
             "\n";
     text += kKeys;
     text += "\nFiles:\n";
-    std::vector<Place> all{{"practice journal", PracticeJournal::defaultPath()}};
+    std::vector<Place> all{{"practice journal", PracticeJournal::defaultPath()},
+                           {"sketches", sketchesFolderBeside(PracticeJournal::defaultPath())}};
     all.insert(all.end(), places.begin(), places.end());
     std::size_t width = 0;
     for (const Place& place : all)
@@ -221,6 +232,16 @@ std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vecto
         } catch (const GlanceError& error) {
             errors << line.program << ": the journal was not exported: " << error.message() << "\n";
             return 1;
+        }
+    }
+    if (line.options.session) {
+        const std::vector<SessionPlan> plans = allPlans(PlanStore(PlanStore::defaultPath()).peek());
+        if (findPlan(plans, *line.options.session) == nullptr) {
+            errors << line.program << ": there is no session plan \"" << *line.options.session << "\"; the plans are ";
+            for (std::size_t i = 0; i < plans.size(); ++i)
+                errors << (i == 0 ? "" : i + 1 == plans.size() ? " and " : ", ") << "\"" << plans[i].name << "\"";
+            errors << "\n";
+            return 2;
         }
     }
     return std::nullopt;

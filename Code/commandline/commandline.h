@@ -15,6 +15,8 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::string> exportJournal;
+    // The name of the session plan to start at once.
+    std::optional<std::string> session;
 };
 
 // A command line taken apart.
@@ -42,8 +44,9 @@ struct Place {
 // The usage: the options, the keys and where the journal and these places are.
 std::string usage(const std::string& program, const std::vector<Place>& places);
 
-// Answers what the line asks that needs no window: a mistake with exit code 2, the usage or the
-// version with 0, the journal's export with 0 or 1. Nothing when the window is to start.
+// Answers what the line asks that needs no window: a mistake or a session plan that does not
+// exist with exit code 2, the usage or the version with 0, the journal's export with 0 or 1.
+// Nothing when the window is to start.
 std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vector<Place>& places, std::ostream& out,
                                        std::ostream& errors);
 

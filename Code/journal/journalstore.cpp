@@ -21,6 +21,16 @@ struct Damaged : GlanceError {
     Damaged() : GlanceError("the journal is damaged") {}
 };
 
+// A file SQLite needs beside the journal cannot be opened.
+struct CannotOpen : GlanceError {
+    using GlanceError::GlanceError;
+};
+
+// Another connection holds a lock that this one needs.
+struct Busy : GlanceError {
+    Busy() : GlanceError("the journal is in use by another program") {}
+};
+
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 std::string folderOf(const std::string& path)
@@ -63,15 +73,20 @@ std::string reasonForErrno(int error, const std::string& folder)
         throw GlanceError("the disk is full");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw GlanceError("the journal is in use by another program");
+        throw Busy();
     default:
         break;
     }
+    std::string reason;
     if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
-        throw GlanceError(reasonForErrno(error, folderOf(path)));
-    if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
-        throw GlanceError("Glancework may not write in " + folderOf(path));
-    throw GlanceError(std::string("the journal cannot be used (") + sqlite3_errstr(code) + ")");
+        reason = reasonForErrno(error, folderOf(path));
+    else if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
+        reason = "Glancework may not write in " + folderOf(path);
+    else
+        reason = std::string("the journal cannot be used (") + sqlite3_errstr(code) + ")";
+    if ((code & 0xFF) == SQLITE_CANTOPEN)
+        throw CannotOpen(reason);
+    throw GlanceError(reason);
 }
 
 // Each step upgrades the schema by one version: step i turns version i into version i + 1.
@@ -115,6 +130,24 @@ Statement prepare(sqlite3* db, const char* sql, const std::string& path)
     return Statement(statement, &sqlite3_finalize);
 }
 
+// The path as an SQLite URI's file name: each byte but letters, digits, "/" and "-._~" as %XX.
+std::string uriPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::strchr("/-._~", c) != nullptr) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        }
+    }
+    return encoded;
+}
+
 // The first column of the first row, as text.
 std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
 {
@@ -126,6 +159,23 @@ std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
         fail(db, code, path);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
     return text ? text : "";
+}
+
+// Switching to write-ahead logging takes the file's exclusive lock without waiting through the
+// busy handler, so a second window making the journal at the same moment is told at once that
+// it is busy: it tries again for as long as opening waits.
+std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
+{
+    constexpr int kRetryMs = 5;
+    for (int waited = 0;; waited += kRetryMs) {
+        try {
+            return firstValue(db, "PRAGMA journal_mode=WAL", path);
+        } catch (const Busy&) {
+            if (waited >= JournalStore::kOpenTimeoutMs)
+                throw;
+        }
+        sqlite3_sleep(kRetryMs);
+    }
 }
 
 void bindBytes(sqlite3_stmt* statement, int index, const std::string& bytes)
@@ -148,7 +198,7 @@ void step(sqlite3* db, sqlite3_stmt* statement, const std::string& path)
 
 } // namespace
 
-std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
+std::string damagedJournalName(const std::string& path, std::int64_t unixTime, int number)
 {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -162,7 +212,8 @@ std::string damagedJournalName(const std::string& path, std::int64_t unixTime)
     const std::tm local = localTime(time).calendar;
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    return folder + name + ".damaged-" + stamp + extension;
+    const std::string count = number > 1 ? "-" + std::to_string(number) : std::string();
+    return folder + name + ".damaged-" + stamp + count + extension;
 }
 
 void JournalStore::Closer::operator()(sqlite3* db) const
@@ -170,7 +221,7 @@ void JournalStore::Closer::operator()(sqlite3* db) const
     sqlite3_close_v2(db);
 }
 
-JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
+JournalStore::JournalStore(const std::string& path, Access access, const Now& now) : path_(path)
 {
     try {
         open(access);
@@ -185,9 +236,11 @@ JournalStore::JournalStore(const std::string& path, Access access) : path_(path)
         db_.reset();
         if (access == Access::ReadOnly)
             throw;
-        std::string aside = damagedJournalName(path_, std::time(nullptr));
-        for (int n = 2; pathExists(aside); ++n)
-            aside = damagedJournalName(path_, std::time(nullptr)) + "-" + std::to_string(n);
+        // Never over another one: a second damaged journal in the same second gets a number.
+        const std::time_t time = now();
+        std::string aside = damagedJournalName(path_, time);
+        for (int n = 2; pathExists(aside) || pathExists(aside + "-wal") || pathExists(aside + "-shm"); ++n)
+            aside = damagedJournalName(path_, time, n);
         if (const int error = renamePath(path_, aside); error != 0)
             throw GlanceError("the journal is damaged and cannot be moved aside (" +
                               reasonForErrno(error, folderOf(path_)) + ")");
@@ -209,27 +262,45 @@ void JournalStore::open(Access access)
         if (const int error = makeFolders(folderOf(path_)); error != 0)
             throw GlanceError(reasonForErrno(error, folderOf(path_)));
     }
-    sqlite3* db = nullptr;
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int code = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
-    db_.reset(db);
-    if (code != SQLITE_OK)
-        fail(db, code, path_);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3* db = connect(path_, flags);
     if (access == Access::ReadOnly) {
-        firstValue(db, "PRAGMA user_version", path_); // reads the header: a damaged file fails here
+        try {
+            firstValue(db, "PRAGMA user_version", path_); // reads the header: a damaged file fails here
+        } catch (const CannotOpen&) {
+            // Reading a journal that keeps a write-ahead log takes its -shm file, which a folder
+            // Glancework may not write in cannot hold. With no log there to replay, the file is
+            // the whole journal: it is read as it lies, without locks.
+            if (pathExists(path_ + "-wal"))
+                throw;
+            db = connect("file:" + uriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            firstValue(db, "PRAGMA user_version", path_);
+        }
         return;
     }
     // Write-ahead logging: another window reads while this one writes, and a process killed
     // mid-write leaves a log that the next opening rolls back or completes. FULL syncs the log
     // at every commit, so a committed score survives a power cut too.
-    if (firstValue(db, "PRAGMA journal_mode=WAL", path_) != "wal")
+    sqlite3_busy_timeout(db, kOpenTimeoutMs);
+    if (switchToWriteAheadLog(db, path_) != "wal")
         throw GlanceError("the journal cannot keep a write-ahead log in " + folderOf(path_));
     execute(db, "PRAGMA synchronous=FULL", path_);
     if (firstValue(db, "PRAGMA quick_check", path_) != "ok")
         throw Damaged();
     upgrade();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+sqlite3* JournalStore::connect(const std::string& name, int flags)
+{
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    db_.reset(db);
+    if (code != SQLITE_OK)
+        fail(db, code, path_);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
 }
 
 void JournalStore::upgrade()
@@ -297,6 +368,27 @@ void JournalStore::replaceScore(std::int64_t id, int score)
     sqlite3* db = db_.get();
     Statement update = prepare(db, "UPDATE scores SET score = ? WHERE id = ?", path_);
     sqlite3_bind_int(update.get(), 1, score);
+    sqlite3_bind_int64(update.get(), 2, id);
+    step(db, update.get(), path_);
+}
+
+void JournalStore::setDescription(std::int64_t id, const std::string& description)
+{
+    setBytes(id, "description", description);
+}
+
+void JournalStore::setSketch(std::int64_t id, const std::string& sketch)
+{
+    setBytes(id, "sketch", sketch);
+}
+
+void JournalStore::setBytes(std::int64_t id, const char* column, const std::string& bytes)
+{
+    sqlite3* db = db_.get();
+    const std::string sql = std::string("UPDATE scores SET ") + column + " = ? WHERE id = ?";
+    Statement update = prepare(db, sql.c_str(), path_);
+    if (!bytes.empty())
+        bindBytes(update.get(), 1, bytes);
     sqlite3_bind_int64(update.get(), 2, id);
     step(db, update.get(), path_);
 }

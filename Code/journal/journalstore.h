@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,18 +18,25 @@ namespace glancework {
 class JournalStore {
 public:
     enum class Access { ReadWrite, ReadOnly };
+    // The time that names a damaged journal moved aside.
+    using Now = std::function<std::time_t()>;
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
     static constexpr int kSchemaVersion = 3;
     // How long a write waits for another window's write to finish before it gives up: the
     // scores are written on the window's own thread, which must not stall for long.
     static constexpr int kBusyTimeoutMs = 200;
+    // How long opening for writing waits: it happens once, and two windows started together
+    // make or upgrade the journal at the same moment, one holding it while the other waits.
+    static constexpr int kOpenTimeoutMs = 2000;
 
     // Opens the journal, for writing creating it and its folder when missing and upgrading an
-    // older schema. A damaged file is moved aside under a dated name, its -wal and -shm files
-    // with it, and a new journal is started; movedAside() then names where it went. Throws
-    // GlanceError with a plain reason ("the disk is full") when the journal cannot be used.
-    explicit JournalStore(const std::string& path, Access access = Access::ReadWrite);
+    // older schema. A damaged file is moved aside under a dated name that no other file has, its
+    // -wal and -shm files with it, and a new journal is started; movedAside() then names where it
+    // went. Throws GlanceError with a plain reason ("the disk is full") when the journal cannot
+    // be used.
+    explicit JournalStore(const std::string& path, Access access = Access::ReadWrite,
+                          const Now& now = [] { return std::time(nullptr); });
     ~JournalStore();
     JournalStore(const JournalStore&) = delete;
     JournalStore& operator=(const JournalStore&) = delete;
@@ -35,6 +44,10 @@ public:
     // Each returns once the change is committed to disk.
     std::int64_t add(const JournalRecord& record);
     void replaceScore(std::int64_t id, int score);
+    // What the user recalled of a stored record's picture, written after the score: the
+    // description, and the sketch's file name. Empty stores none.
+    void setDescription(std::int64_t id, const std::string& description);
+    void setSketch(std::int64_t id, const std::string& sketch);
 
     // Oldest first.
     std::vector<JournalRecord> records() const;
@@ -49,7 +62,11 @@ private:
         void operator()(sqlite3* db) const;
     };
     void open(Access access);
+    // Opens the file SQLite names so (a path or a URI) as the store's connection.
+    sqlite3* connect(const std::string& name, int flags);
     void upgrade();
+    // column := bytes (NULL when empty) in the record with this id.
+    void setBytes(std::int64_t id, const char* column, const std::string& bytes);
     // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
     std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
 
@@ -59,7 +76,8 @@ private:
 };
 
 // The name a damaged journal is moved to: journal.sqlite3 at 2026-06-17 14:03:22 local time
-// becomes journal.damaged-2026-06-17-140322.sqlite3 in the same folder.
-std::string damagedJournalName(const std::string& path, std::int64_t unixTime);
+// becomes journal.damaged-2026-06-17-140322.sqlite3 in the same folder, and the second one moved
+// aside in that second journal.damaged-2026-06-17-140322-2.sqlite3 (number 2).
+std::string damagedJournalName(const std::string& path, std::int64_t unixTime, int number = 1);
 
 } // namespace glancework

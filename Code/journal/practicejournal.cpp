@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "base/glanceerror.h"
-#include "journal/journaltime.h"
+#include "base/paths.h"
 #include "base/userdatafolder.h"
+#include "journal/journaltime.h"
 
 namespace glancework {
 namespace {
@@ -31,6 +32,14 @@ std::string folderName(const std::string& picturePath)
 
 } // namespace
 
+std::string sketchesFolderBeside(const std::string& journalPath)
+{
+    if (journalPath.empty())
+        return {};
+    const auto slash = journalPath.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : journalPath.substr(0, slash)) + "/sketches";
+}
+
 PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
 
 PracticeJournal::~PracticeJournal() = default;
@@ -52,7 +61,17 @@ void PracticeJournal::pictureDrawn(const std::string& picturePath)
     picture_ = JournalRecord{};
     picture_.library = folderName(picturePath);
     picture_.picture = fileName(picturePath);
+    picture_.session = session_;
+    picture_.plan = plan_;
     closeScoring();
+}
+
+void PracticeJournal::setSession(const std::string& session, const std::string& plan)
+{
+    session_ = session;
+    plan_ = plan;
+    picture_.session = session;
+    picture_.plan = plan;
 }
 
 void PracticeJournal::flashed(Span span, std::optional<double> shownMs)
@@ -112,6 +131,7 @@ void PracticeJournal::score(int score)
             record.time = localTimestamp(now_());
             record.score = score;
             recordId_ = journal->add(record);
+            recordTime_ = record.time;
         }
         if (toldNotSaved_)
             notice_.clear();
@@ -120,16 +140,65 @@ void PracticeJournal::score(int score)
     }
 }
 
-std::vector<JournalRecord> PracticeJournal::records()
+template <typename Change>
+bool PracticeJournal::change(Change&& change)
 {
     JournalStore* journal = store();
     if (journal == nullptr)
-        return {};
+        return false;
     try {
-        return journal->records();
+        change(*journal);
+        return true;
     } catch (const GlanceError& error) {
         notSaved(error.message());
-        return {};
+        return false;
+    }
+}
+
+void PracticeJournal::recalled(const std::string& description)
+{
+    picture_.description = description;
+}
+
+bool PracticeJournal::describeRecord(std::int64_t record, const std::string& description)
+{
+    return change([&](JournalStore& journal) { journal.setDescription(record, description); });
+}
+
+bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch)
+{
+    return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
+}
+
+JournalReading PracticeJournal::readAll()
+{
+    const auto cannotShow = [](const std::string& reason) {
+        return JournalReading{{}, "Your scores cannot be shown: " + reason + "."};
+    };
+    if (path_.empty())
+        return cannotShow("there is no home folder to keep them in");
+    if (JournalStore* journal = store()) {
+        JournalReading reading;
+        try {
+            reading.records = journal->records();
+        } catch (const GlanceError& error) {
+            return cannotShow(error.message());
+        }
+        if (!journal->movedAside().empty()) {
+            reading.problem = "Your earlier scores are not shown: the journal was damaged, so it was moved aside as " +
+                              fileName(journal->movedAside()) + " and a new one was started.";
+        }
+        return reading;
+    }
+    // Nothing was ever kept there, and nothing can be.
+    if (!pathExists(path_))
+        return cannotShow(openFailure_);
+    try {
+        const JournalStore journal(path_, JournalStore::Access::ReadOnly);
+        // An empty file, made but never written: no scores yet.
+        return {journal.schemaVersion() > 0 ? journal.records() : std::vector<JournalRecord>(), {}};
+    } catch (const GlanceError& error) {
+        return cannotShow(error.message());
     }
 }
 
@@ -142,8 +211,9 @@ JournalStore* PracticeJournal::store()
         return nullptr;
     }
     try {
-        store_ = std::make_unique<JournalStore>(path_);
+        store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
     } catch (const GlanceError& error) {
+        openFailure_ = error.message();
         notSaved(error.message());
         return nullptr;
     }

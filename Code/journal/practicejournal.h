@@ -15,6 +15,16 @@
 
 namespace glancework {
 
+// Where a journal's records find their sketches (JournalRecord::sketch): the folder "sketches"
+// beside it; empty without a journal.
+std::string sketchesFolderBeside(const std::string& journalPath);
+// The records for the progress window, and a sentence for the user when they are not all the
+// scores there were.
+struct JournalReading {
+    std::vector<JournalRecord> records; // oldest first
+    std::string problem;                // empty when the records are the whole journal
+};
+
 class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;
@@ -38,6 +48,9 @@ public:
     // The compositor has told how long the last flash's picture was shown: from its first frame
     // to the card's, in frames of frameMs. This measure replaces the program's.
     void presented(double shownMs, int frames, double frameMs);
+    // The scores from now on, the judged picture's included, belong to this practice session of
+    // this plan; empty ones end it.
+    void setSession(const std::string& session, const std::string& plan);
     // The picture is shown for judging: it can be scored until the next picture or flash.
     void judged();
     void closeScoring();
@@ -47,8 +60,20 @@ public:
     // nothing while scoring is closed or for a score outside 1 to 4.
     void score(int score);
 
+    // What the user wrote down of the judged picture: the record a first score stores holds it.
+    void recalled(const std::string& description);
+    // The judged picture's record once a score stored it (0 before), and the record's time.
+    std::int64_t recordId() const { return recordId_; }
+    const std::string& recordTime() const { return recordTime_; }
+    // Changes what a stored record holds of what was recalled (see JournalStore): true once it is
+    // committed, false when notice() tells why it could not be.
+    bool describeRecord(std::int64_t record, const std::string& description);
+    bool sketchRecord(std::int64_t record, const std::string& sketch);
+
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
+    // The picture being judged as its record holds it, but for its time and score.
+    const JournalRecord& picture() const { return picture_; }
     // The span to try next, once there is a score.
     std::optional<Span> suggestedSpan() const { return suggestion_; }
     // One plain sentence about the journal for the user: that scores are not being saved and
@@ -56,12 +81,17 @@ public:
     // was moved aside; empty when there is nothing to say.
     const std::string& notice() const { return notice_; }
 
-    // Every record, oldest first; none when the journal cannot be read (notice() says why).
-    std::vector<JournalRecord> records();
+    // Every record, oldest first, read through the journal this run writes, or read only where
+    // that cannot be opened (a folder Glancework may not write in); the problem says why none or
+    // only the newest are there: the journal cannot be read, or a damaged one was moved aside.
+    JournalReading readAll();
     const std::string& path() const { return path_; }
 
 private:
     JournalStore* store();
+    // Runs a change of the stored journal; a failure goes to the notice.
+    template <typename Change>
+    bool change(Change&& change);
     void notSaved(const std::string& reason);
 
     std::string path_;
@@ -70,15 +100,19 @@ private:
 
     // What the picture's record will hold, but for its time and score.
     JournalRecord picture_;
+    std::string session_;
+    std::string plan_;
     bool scoringOpen_ = false;
     std::optional<int> currentScore_;
     std::int64_t recordId_ = 0; // the judged picture's record, once it is stored
+    std::string recordTime_;
 
     std::vector<ScoredSpan> history_; // the latest scores, the last one first to go
     bool historyLoaded_ = false;
     std::optional<Span> suggestion_;
     std::string notice_;
     bool toldNotSaved_ = false;
+    std::string openFailure_; // why the journal could not be opened for writing
 };
 
 } // namespace glancework

@@ -35,8 +35,11 @@ struct ErrorManager {
 struct DecodeState {
     jpeg_progress_mgr progress;
     int chargedScans = 0;
-    long long chargedBlocks = 0;
+    long long charged = 0;
     int orientation = 0; // 0 until an EXIF block gives one
+    // The first scan has begun: the decode size was chosen by the orientation known then, and a
+    // block further on must not turn the picture out of it.
+    bool pastHeader = false;
     std::vector<unsigned char> app1;
 };
 
@@ -53,20 +56,20 @@ extern "C" void jumpOnError(j_common_ptr cinfo)
 // Warnings about corrupt data are expected from damaged files; the picture still loads.
 extern "C" void discardMessage(j_common_ptr) {}
 
-// The 8 x 8 blocks the current scan goes over: those of its one component, or for a scan of
-// several components every block of their whole MCUs, padding at the edges included.
-long long blocksInScan(const jpeg_decompress_struct& cinfo)
+// What the scan libjpeg has just read the header of charges. The geometry is gone when this
+// returns, so that limitScans may jump out of libjpeg with nothing left to destroy.
+long long chargeOfScan(const jpeg_decompress_struct& cinfo)
 {
-    if (cinfo.comps_in_scan == 1) {
-        const jpeg_component_info& component = *cinfo.cur_comp_info[0];
-        return static_cast<long long>(component.width_in_blocks) * component.height_in_blocks;
-    }
-    const long long mcuWidth = 8LL * cinfo.max_h_samp_factor, mcuHeight = 8LL * cinfo.max_v_samp_factor;
-    const long long mcus = (cinfo.image_width + mcuWidth - 1) / mcuWidth * ((cinfo.image_height + mcuHeight - 1) / mcuHeight);
-    long long blocksPerMcu = 0;
+    ScanGeometry scan;
+    scan.width = cinfo.image_width;
+    scan.height = cinfo.image_height;
+    scan.progressive = cinfo.progressive_mode != FALSE;
+    scan.arithmetic = cinfo.arith_code != FALSE;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        scan.frame.push_back({cinfo.comp_info[i].h_samp_factor, cinfo.comp_info[i].v_samp_factor});
     for (int i = 0; i < cinfo.comps_in_scan; ++i)
-        blocksPerMcu += cinfo.cur_comp_info[i]->h_samp_factor * cinfo.cur_comp_info[i]->v_samp_factor;
-    return mcus * blocksPerMcu;
+        scan.inScan.push_back(cinfo.cur_comp_info[i]->component_index);
+    return scanCharge(scan);
 }
 
 // libjpeg calls this before each step of its input, so every scan is charged, once, before a
@@ -80,11 +83,8 @@ extern "C" void limitScans(j_common_ptr cinfo)
     if (decompress->input_scan_number == state.chargedScans || decompress->comps_in_scan < 1)
         return;
     state.chargedScans = decompress->input_scan_number;
-    const long long cost = !decompress->arith_code           ? 1
-                           : decompress->progressive_mode ? kProgressiveArithmeticBlockCost
-                                                          : kArithmeticBlockCost;
-    state.chargedBlocks += blocksInScan(*decompress) * cost;
-    if (state.chargedScans > kMaxScans || state.chargedBlocks > kMaxScanBlocks)
+    state.charged += chargeOfScan(*decompress);
+    if (state.chargedScans > kMaxScans || state.charged > kMaxScanCharge)
         std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
@@ -116,7 +116,7 @@ extern "C" boolean readApp1(j_decompress_ptr cinfo)
     const std::size_t length = static_cast<std::size_t>(lengthField[0]) << 8 | lengthField[1];
     const std::size_t bodySize = length > 2 ? length - 2 : 0;
     DecodeState& state = stateOf(cinfo);
-    if (state.orientation != 0) {
+    if (state.orientation != 0 || state.pastHeader) {
         if (bodySize > 0)
             cinfo->src->skip_input_data(cinfo, static_cast<long>(bodySize));
         return TRUE;
@@ -203,6 +203,7 @@ bool runDecoder(jpeg_decompress_struct* cinfo, ErrorManager* errors, DecodeBox b
         return false;
 
     jpeg_read_header(cinfo, TRUE);
+    stateOf(cinfo).pastHeader = true;
     if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxSourcePixels)
         return false;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jpeg/picture.h"
+#include "jpeg/scancharge.h"
 
 namespace glancework {
 
@@ -22,6 +23,9 @@ inline constexpr long long kMaxSourcePixels = 200'000'000;
 // Ceiling on what libjpeg itself may allocate for one decode: a progressive file holds all its
 // coefficients, 144 MB for a 24-megapixel photo without chroma subsampling.
 inline constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+// So a progressive file, or any of several scans, holds at most this many 8 x 8 blocks of 16-bit
+// coefficients: a photo of 44 megapixels without chroma subsampling, 89 with 4:2:0 chroma.
+inline constexpr long long kMaxCoefficientBlocks = kMaxDecoderMemory / (64 * 2);
 // Pictures whose decoded size, after scaling, would exceed this are refused with "JPEG error"
 // before anything is allocated. Only a picture too thin to be scaled down, such as a forged
 // header of 65500 x 700 in a file of a few hundred bytes, comes near it; it would otherwise
@@ -30,21 +34,12 @@ inline constexpr long long kMaxOutputPixels = 16LL * 1024 * 1024;
 // Progressive files with more scans than this are refused: each scan goes over every block of
 // its components, so a hostile file of thousands of tiny scans would hang the program.
 inline constexpr int kMaxScans = 500;
-// Nor may the 8 x 8 blocks that the scans go over, each scan counting the blocks of the
-// components it covers, exceed this: otherwise a file of 28 kB that declares 9000 x 9000 pixels
-// and repeats its scans 480 times keeps the program busy for 5 seconds. A 50-megapixel
-// progressive photo with the usual 10 scans and 4:2:0 chroma needs an eighth of it.
-inline constexpr long long kMaxScanBlocks = 50'000'000;
-// An arithmetic-coded block costs libjpeg-turbo several times a Huffman-coded one and counts so.
-// In a sequential scan, which decodes the whole block, it counts this much: a 142-byte
-// arithmetic-coded file declaring 4120 x 26628 pixels otherwise takes 4 seconds, decoding every
-// block from nothing. A 48-megapixel sequential photo with 4:2:0 chroma loads, in the seconds its
-// data takes.
-inline constexpr long long kArithmeticBlockCost = 32;
-// A progressive scan decodes a band of each block, or one more bit of it, for a quarter to a third
-// of that time, and its arithmetic-coded blocks count this much. A 24-megapixel progressive
-// photo without chroma subsampling, 5.25 million blocks over its 10 scans, loads.
-inline constexpr long long kProgressiveArithmeticBlockCost = 8;
+// Nor may the scans together charge more than this (scancharge.h: each scan its blocks times
+// their cost), or a file of a few kilobytes that declares a large picture and repeats its scans
+// keeps the program busy for many seconds. It is what the largest progressive arithmetic-coded
+// photo the memory limit lets through costs when libjpeg wrote it: 6 passes over each block at
+// most, a few seconds. So every such photo loads, and any file is refused before it costs more.
+inline constexpr long long kMaxScanCharge = 6 * kProgressiveArithmeticBlockCost * kMaxCoefficientBlocks;
 // Files larger than this are refused with "JPEG error" without being read: the decoder reads
 // past any garbage looking for the next marker, 200 MB a second, and no photo comes near it.
 inline constexpr long long kMaxFileBytes = 256LL * 1024 * 1024;

@@ -3,8 +3,14 @@
 #include <cmath>
 #include <utility>
 
+#include "base/glanceerror.h"
+#include "base/paths.h"
+#include "base/process.h"
 #include "journal/journaltime.h"
 #include "jpeg/picturescaling.h"
+#include "practice/picturequeue.h"
+#include "practice/reviewschedule.h"
+#include "practice/sketchfiles.h"
 
 namespace glancework {
 namespace {
@@ -50,7 +56,8 @@ Platform withLoader(Platform platform, Platform::LoadPicture load)
 
 Practice::Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now,
                    PracticeJournal::Now wallClock)
-    : window_(window), now_(std::move(now)), wallClock_(wallClock),
+    : window_(window), now_(std::move(now)), workingFolder_(platform.workingFolder), tickCount_(platform.tickCount),
+      wallClock_(wallClock),
       decode_([load = platform.loadPicture](const std::string& path, DecodeBox box) {
           return stretched(load(path, box), box);
       }),
@@ -58,7 +65,8 @@ Practice::Practice(PracticeElements& window, Platform platform, std::string jour
       training_(*this, withLoader(std::move(platform), [this](const std::string& path, DecodeBox box) {
                     return loadPicture(path, box);
                 })),
-      journal_(std::move(journalPath), std::move(wallClock))
+      journal_(std::move(journalPath), std::move(wallClock)),
+      recall_(window, journal_, sketchesFolderBeside(journal_.path()))
 {
 }
 
@@ -85,17 +93,38 @@ void Practice::FileListBox1Change(const std::string& entry)
 
 void Practice::NewPicButtonClick()
 {
+    if (!session_) {
+        newPicture(nullptr);
+        return;
+    }
+    // In a session the pictures come from its queue: this one is skipped, or the pause ends.
+    if (waiting_ == SessionWait::Pause)
+        beginStep();
+    else
+        nextStep();
+}
+
+void Practice::newPicture(const std::string* chosen)
+{
     beginEvent();
     stopwatch_.forget();
     awaitingPresentation_ = false;
     // What the main layer holds afterwards is scored next: the new picture, or the last one when
     // the new one failed to load.
-    thenAlways([this] { training_.NewPicButtonClick(); },
-               [this] {
-                   journal_.pictureDrawn(training_.view().layer(Element::MainImage).file);
-                   showJournalState();
-                   afterFlash();
-               });
+    thenAlways(
+        [&] {
+            if (chosen != nullptr)
+                training_.NewPicButtonClick(*chosen);
+            else
+                training_.NewPicButtonClick();
+        },
+        [this] {
+            recall_.pictureDrawn();
+            journal_.pictureDrawn(training_.view().layer(Element::MainImage).file);
+            showJournalState();
+            showRecallOffer();
+            afterFlash();
+        });
 }
 
 void Practice::TimespanChange(int selectedIndex)
@@ -107,10 +136,27 @@ void Practice::TimespanChange(int selectedIndex)
                [&] {
                    if (const std::optional<Span> span = Span::atIndex(selectedIndex))
                        stopwatch_.spanChanged(*span);
+                   showRecallOffer();
                });
+    showSessionStatus();
 }
 
 void Practice::FlashPicButtonClick()
+{
+    if (session_ && waiting_ == SessionWait::ReadyCue)
+        return;
+    // The ready cue goes before the picture's first flash, while its cover is shown.
+    const ViewState& view = training_.view();
+    if (session_ && session_->plan().readyCue && view.isVisible(Element::BlankImage) && !view.timerEnabled) {
+        waiting_ = SessionWait::ReadyCue;
+        window_.showReadyCue(true);
+        window_.startSessionTimer(kReadyCueMilliseconds);
+        return;
+    }
+    flash();
+}
+
+void Practice::flash()
 {
     beginEvent();
     awaitingPresentation_ = false;
@@ -123,10 +169,19 @@ void Practice::FlashPicButtonClick()
     if (flashing || !training_.view().timerEnabled)
         return;
     stopwatch_.started(paints, countdownSpan(), now_());
+    recall_.flashStarted();
     if (journal_.scoringOpen()) {
         journal_.closeScoring();
         showJournalState();
     }
+    // The recall limit counts from the card: until then the picture may not be judged.
+    if (session_ && session_->plan().recallLimitSeconds > 0) {
+        if (waiting_ == SessionWait::RecallLimit)
+            stopWaiting();
+        lockJudging(true);
+        showSessionStatus();
+    }
+    showRecallOffer();
 }
 
 void Practice::Timer1Timer()
@@ -138,6 +193,7 @@ void Practice::Timer1Timer()
     thenAlways([this] { training_.countdownExpired(); },
                [&] {
                    expiryStarted_.reset();
+                   showRecallOffer();
                    if (stopwatch_.running() && !training_.view().timerEnabled) {
                        const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
                        // Where the display will report when it showed the card of a flash locked
@@ -147,19 +203,27 @@ void Practice::Timer1Timer()
                    }
                    afterFlash();
                });
+    const ViewState& view = training_.view();
+    if (session_ && view.isVisible(Element::NowDescribeImage) && !view.timerEnabled)
+        cardShown();
 }
 
 void Practice::JudgeResultsButtonClick()
 {
+    if (session_ && judgingLocked_)
+        return;
     beginEvent();
     if (const std::optional<FlashStopwatch::Ended> flash = stopwatch_.cutShort())
         journal_.flashed(flash->span, flash->shownMs);
     thenAlways([this] { training_.JudgeResultsButtonClick(); },
                [this] {
                    journal_.judged();
+                   recall_.judged(training_.view().layer(Element::MainImage).picture);
                    showJournalState();
+                   showRecallOffer();
                    afterFlash();
                });
+    prepareFollowing();
 }
 
 void Practice::ShowInstructionsButtonClick()
@@ -177,7 +241,44 @@ void Practice::HideInstructionsButtonClick()
 void Practice::score(int score)
 {
     beginEvent();
+    const bool open = journal_.scoringOpen();
+    if (open)
+        recall_.scoring();
     journal_.score(score);
+    if (open)
+        recall_.scored();
+    showJournalState();
+    if (!session_ || !open || score < 1 || score > 4)
+        return;
+    const JournalRecord& picture = journal_.picture();
+    session_->scored({training_.view().layer(Element::MainImage).file, picture.spanMs, score, picture.shownMs});
+    nextStep();
+}
+
+void Practice::DescribeButtonClick()
+{
+    recall_.open();
+}
+
+void Practice::describe(const std::string& description)
+{
+    recall_.describe(description);
+}
+
+void Practice::sketched(const Sketch& sketch)
+{
+    recall_.sketched(sketch);
+}
+
+void Practice::recallSettled()
+{
+    recall_.settle();
+    showJournalState();
+}
+
+void Practice::sketchWritten(std::int64_t record, const std::string& name, const std::string& reason)
+{
+    recall_.sketchWritten(record, name, reason);
     showJournalState();
 }
 
@@ -188,13 +289,19 @@ void Practice::keyPressed(TrainingKey key)
     if (!view.isVisible(Element::PictureGroupBox))
         return;
     switch (key) {
+    case TrainingKey::EndSession:
+        endSession();
+        break;
+    case TrainingKey::Flash:
+        // After the judged picture a session may rest before its next stage: F ends the rest.
+        if (session_ && waiting_ == SessionWait::Pause)
+            beginStep();
+        else if (view.isVisible(Element::FlashPicButton))
+            FlashPicButtonClick();
+        break;
     case TrainingKey::NewPicture:
         if (view.isVisible(Element::NewPicButton))
             NewPicButtonClick();
-        break;
-    case TrainingKey::Flash:
-        if (view.isVisible(Element::FlashPicButton))
-            FlashPicButtonClick();
         break;
     case TrainingKey::Judge:
         if (view.isVisible(Element::JudgeResultsButton))
@@ -215,7 +322,12 @@ void Practice::keyPressed(TrainingKey key)
     case TrainingKey::FullScreen:
         setFullScreen(!fullScreenWanted_);
         break;
+    case TrainingKey::Describe:
+        if (recall_.offered())
+            DescribeButtonClick();
+        break;
     case TrainingKey::Progress:
+    case TrainingKey::Session:
         break;
     }
 }
@@ -283,11 +395,243 @@ Picture Practice::loadPicture(const std::string& path, DecodeBox box)
     return decode_(path, box);
 }
 
-std::vector<JournalRecord> Practice::records()
+std::string Practice::startSession(const SessionPlan& plan)
 {
-    std::vector<JournalRecord> records = journal_.records();
+    std::vector<SessionPicture> pictures;
+    if (plan.kind == SessionPlan::Kind::Review) {
+        // A library removed or shrunk since takes its pictures with it.
+        for (const ReviewItem& item : duePictures(journal_.readAll().records, today())) {
+            const std::string path = workingFolder_() + "/Categories/" + item.library + "/" + item.picture;
+            if (!isRegularFile(path))
+                continue;
+            std::optional<Span> span = Span::ofMilliseconds(item.spanMs);
+            if (!span || span->isFullTime())
+                span = Span::longestFlash();
+            pictures.push_back({path, span, 0});
+        }
+        if (pictures.empty())
+            return "No picture is due for review today.";
+        return beginSession(plan, std::move(pictures));
+    }
+    const PictureLibrary& library = training_.library();
+    const std::string name = libraryName(library.FileDir);
+    std::vector<int> numbers = libraryPictures(library.FileDir, library.NumberOfPix);
+    if (numbers.empty())
+        return "The library " + name + " has no pictures to practise with.";
+    PictureQueue queue(std::move(numbers), name, journal_.readAll().records, tickCount_());
+    int stage = 0;
+    for (const SessionStage& planned : plan.stages) {
+        std::optional<Span> span;
+        if (plan.kind == SessionPlan::Kind::Stages)
+            span = planned.span;
+        for (int i = 0; i < planned.pictures; ++i)
+            pictures.push_back({library.picturePath(queue.next()), span, stage});
+        ++stage;
+    }
+    if (pictures.empty())
+        return "The plan " + plan.name + " has no pictures.";
+    return beginSession(plan, std::move(pictures));
+}
+
+std::string Practice::practiseAgain(const SessionReview& review)
+{
+    std::vector<SessionPicture> pictures;
+    for (const ScoredPicture& picture : review.pictures) {
+        const std::optional<Span> span = Span::ofMilliseconds(picture.spanMs);
+        if (picture.score <= 2)
+            pictures.push_back({picture.path, span && !span->isFullTime() ? *span : Span::longestFlash(), 0});
+    }
+    if (pictures.empty())
+        return "No picture of the session was scored 1 or 2.";
+    SessionPlan plan = review.plan;
+    plan.name += " (again)";
+    plan.kind = SessionPlan::Kind::Stages;
+    plan.stages = {{static_cast<int>(pictures.size()), *pictures.front().span}};
+    plan.builtIn = false;
+    return beginSession(std::move(plan), std::move(pictures));
+}
+
+std::string Practice::beginSession(SessionPlan plan, std::vector<SessionPicture> pictures)
+{
+    endSession();
+    const std::string id = Session::makeId(wallClock_(), processId(), ++sessionsStarted_);
+    journal_.setSession(id, plan.name);
+    const bool fullScreen = plan.fullScreen;
+    session_ = std::make_unique<Session>(id, std::move(plan), std::move(pictures));
+    if (fullScreen)
+        setFullScreen(true);
+    beginStep();
+    return {};
+}
+
+void Practice::beginStep()
+{
+    stopWaiting();
+    lockJudging(false);
+    followingPrepared_ = false;
+    // A picture that cannot be loaded is skipped: the session goes on with the next, and then the
+    // failure is reported.
+    std::optional<GlanceError> failure;
+    while (true) {
+        const std::string path = session_->current().path;
+        try {
+            newPicture(&path);
+            break;
+        } catch (const GlanceError& error) {
+            if (!failure)
+                failure = GlanceError("The session skipped " + path + ": " + error.message());
+            if (!session_->advance()) {
+                endSession();
+                throw *failure;
+            }
+        }
+    }
+    const Span span = stepSpan();
+    window_.selectSpan(span);
+    TimespanChange(span.index());
+    if (failure)
+        throw *failure;
+}
+
+void Practice::nextStep()
+{
+    // Scoring ends with the step: a score key in a pause scores nothing.
+    journal_.closeScoring();
     showJournalState();
-    return records;
+    stopWaiting();
+    if (!session_->advance()) {
+        endSession();
+        return;
+    }
+    if (session_->beginsStage() && session_->plan().pauseSeconds > 0) {
+        waiting_ = SessionWait::Pause;
+        secondsLeft_ = session_->plan().pauseSeconds;
+        window_.startSessionTimer(1000);
+        showSessionStatus();
+        return;
+    }
+    beginStep();
+}
+
+void Practice::cardShown()
+{
+    prepareFollowing();
+    if (session_->plan().recallLimitSeconds <= 0)
+        return;
+    stopWaiting();
+    waiting_ = SessionWait::RecallLimit;
+    secondsLeft_ = session_->plan().recallLimitSeconds;
+    window_.startSessionTimer(1000);
+    showSessionStatus();
+}
+
+void Practice::sessionTimer()
+{
+    if (!session_)
+        return;
+    switch (waiting_) {
+    case SessionWait::ReadyCue:
+        waiting_ = SessionWait::Nothing;
+        window_.showReadyCue(false);
+        flash();
+        break;
+    case SessionWait::RecallLimit:
+        if (--secondsLeft_ > 0) {
+            window_.startSessionTimer(1000);
+        } else {
+            waiting_ = SessionWait::Nothing;
+            lockJudging(false);
+        }
+        showSessionStatus();
+        break;
+    case SessionWait::Pause:
+        if (--secondsLeft_ > 0) {
+            window_.startSessionTimer(1000);
+            showSessionStatus();
+        } else {
+            beginStep();
+        }
+        break;
+    case SessionWait::Nothing:
+        break;
+    }
+}
+
+void Practice::endSession(bool review)
+{
+    if (!session_)
+        return;
+    stopWaiting();
+    lockJudging(false);
+    const std::unique_ptr<Session> ended = std::move(session_);
+    window_.showSessionStatus({});
+    journal_.closeScoring();
+    journal_.setSession({}, {});
+    showJournalState();
+    if (ended->plan().fullScreen)
+        setFullScreen(false);
+    if (review && !ended->review().pictures.empty())
+        window_.sessionEnded(ended->review());
+}
+
+int Practice::duePictureCount()
+{
+    return static_cast<int>(duePictures(journal_.readAll().records, today()).size());
+}
+
+void Practice::prepareFollowing()
+{
+    if (!session_ || followingPrepared_)
+        return;
+    followingPrepared_ = true;
+    if (const SessionPicture* following = session_->following())
+        prepareNextPicture(following->path);
+}
+
+void Practice::stopWaiting()
+{
+    if (waiting_ == SessionWait::ReadyCue)
+        window_.showReadyCue(false);
+    if (waiting_ != SessionWait::Nothing)
+        window_.stopSessionTimer();
+    waiting_ = SessionWait::Nothing;
+}
+
+void Practice::lockJudging(bool locked)
+{
+    if (judgingLocked_ == locked)
+        return;
+    judgingLocked_ = locked;
+    window_.allowJudging(!locked);
+}
+
+Span Practice::stepSpan() const
+{
+    if (const std::optional<Span>& span = session_->current().span)
+        return *span;
+    const std::optional<Span> suggested = journal_.suggestedSpan();
+    return suggested && !suggested->isFullTime() ? *suggested : Span::atStart();
+}
+
+void Practice::showSessionStatus()
+{
+    if (!session_)
+        return;
+    if (waiting_ == SessionWait::Pause) {
+        window_.showSessionStatus(session_->pauseStatus(secondsLeft_));
+        return;
+    }
+    std::string status = session_->status(Span::atIndex(training_.view().timespanIndex).value_or(stepSpan()));
+    if (judgingLocked_ && waiting_ == SessionWait::RecallLimit)
+        status += " \u00B7 judge in " + std::to_string(secondsLeft_) + " s";
+    window_.showSessionStatus(status);
+}
+
+JournalReading Practice::records()
+{
+    JournalReading reading = journal_.readAll();
+    showJournalState();
+    return reading;
 }
 
 int Practice::today() const
@@ -304,7 +648,17 @@ void Practice::showJournalState()
 {
     window_.showScoring(journal_.scoringOpen(), journal_.currentScore());
     window_.showNextSpan(journal_.suggestedSpan());
-    window_.showNotice(journal_.notice());
+    std::string notice = journal_.notice();
+    if (!notice.empty() && !recall_.notice().empty())
+        notice += " ";
+    window_.showNotice(notice + recall_.notice());
+}
+
+void Practice::showRecallOffer()
+{
+    const ViewState& view = training_.view();
+    recall_.cardUp(view.isVisible(Element::NowDescribeImage) && !view.isVisible(Element::BlankImage) &&
+                   !view.timerEnabled);
 }
 
 void Practice::setVisible(Element element, bool visible)

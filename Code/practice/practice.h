@@ -1,12 +1,14 @@
 // The practice around the training rules. The window hands it each event and the element
 // operations; it runs the training rule for the event and keeps what the rules leave out: the
 // flash's time on screen, the journal with its scores and the span to try next, the keys' span
-// stepping, and how early the countdown must expire for its card to land on time.
+// stepping, how early the countdown must expire for its card to land on time, and practice
+// sessions, which draw each picture from their queue and drive the same rules step by step.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@
 #include "practice/pictureahead.h"
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
+#include "practice/recall.h"
+#include "practice/session.h"
+#include "practice/sketch.h"
+#include "sessionplans/sessionplan.h"
 #include "training/flashtraining.h"
 
 namespace glancework {
@@ -29,7 +35,8 @@ public:
     using Clock = std::chrono::steady_clock;
     using Now = std::function<Clock::time_point()>;
 
-    // Scores go to the journal at journalPath (empty: nowhere, and the notice says why).
+    // Scores go to the journal at journalPath (empty: nowhere, and the notice says why), sketches
+    // to the sketches folder beside it.
     Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now = Clock::now,
              PracticeJournal::Now wallClock = [] { return std::time(nullptr); });
     ~Practice() override;
@@ -47,6 +54,14 @@ public:
     void ShowInstructionsButtonClick();
     void HideInstructionsButtonClick();
     void score(int score);
+    // "Describe…": the recall pad, while the describe card is up.
+    void DescribeButtonClick();
+    // The recall pad's events: the description or the sketch changed, the user paused or left
+    // the pad; and a sketch the window wrote for a record, with why it could not (empty: written).
+    void describe(const std::string& description);
+    void sketched(const Sketch& sketch);
+    void recallSettled();
+    void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
     // A key of the training cycle acts as its button would, and does nothing while that is
     // hidden. Progress opens a window, which is the window's own business.
     void keyPressed(TrainingKey key);
@@ -67,12 +82,30 @@ public:
     void setFullScreen(bool fullScreen);
     bool fullScreen() const { return fullScreenWanted_; }
 
-    // For the progress window: every record, and today as a day number.
-    std::vector<JournalRecord> records();
+    // Practice sessions. Starts a session of the plan, with pictures of the chosen library (for
+    // Review, the pictures due, of every library); one under way ends first. Returns why it cannot
+    // start, as a sentence, or nothing when it started; a picture that cannot be loaded throws as
+    // "Get a new picture" does, once the session has gone on to the next.
+    std::string startSession(const SessionPlan& plan);
+    // "Practise these again": a session of the review's pictures scored 1 or 2, at their spans.
+    std::string practiseAgain(const SessionReview& review);
+    // Esc, or the window closing: the session ends where it is; what was scored stays in the
+    // journal. The window is given the session's review, when something was scored and the
+    // window is not closing.
+    void endSession(bool review = true);
+    // The session's timer ran out.
+    void sessionTimer();
+    const Session* session() const { return session_.get(); }
+    // The pictures due for review today.
+    int duePictureCount();
+
+    // For the progress window: every record, or why not all are there, and today as a day number.
+    JournalReading records();
     int today() const;
 
     const FlashTraining& training() const { return training_; }
     const PracticeJournal& journal() const { return journal_; }
+    const Recall& recall() const { return recall_; }
 
 private:
     // What the training asks of the window, passed on; its paints timed on the way.
@@ -87,6 +120,27 @@ private:
     double screenScale() const override;
     DecodeBox pictureBox() const override;
 
+    // What a session waits for, on its own timer.
+    enum class SessionWait { Nothing, ReadyCue, RecallLimit, Pause };
+
+    // "Get a new picture" with the picture given, or drawn at random when none is.
+    void newPicture(const std::string* chosen);
+    // The flash button's rule, as FlashPicButtonClick runs it outside a session.
+    void flash();
+    std::string beginSession(SessionPlan plan, std::vector<SessionPicture> pictures);
+    // The session's current picture under the cover, its span chosen.
+    void beginStep();
+    // After a score or a skip: the next picture, or first the pause before its stage.
+    void nextStep();
+    void cardShown();
+    // The picture after the current one is known: it can be decoded ahead.
+    void prepareFollowing();
+    void stopWaiting();
+    void lockJudging(bool locked);
+    // The span the session's current picture is flashed at.
+    Span stepSpan() const;
+    void showSessionStatus();
+
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
     // After an event that may have ended a flash: what waited for its end goes ahead.
@@ -97,9 +151,13 @@ private:
     // The span the countdown is set to: a flash started now lasts it.
     Span countdownSpan() const;
     void showJournalState();
+    // Tells the recall whether the describe card is up now.
+    void showRecallOffer();
 
     PracticeElements& window_;
     Now now_;
+    std::function<std::string()> workingFolder_;
+    std::function<std::uint32_t()> tickCount_;
     PracticeJournal::Now wallClock_;
     // The platform's loader, its pictures fitted to the box they are shown in.
     PictureAhead::Load decode_;
@@ -107,6 +165,7 @@ private:
     PictureAhead ahead_;
     FlashTraining training_;
     PracticeJournal journal_;
+    Recall recall_;
     FlashStopwatch stopwatch_;
     ExpiryEstimate expiry_;
 
@@ -124,6 +183,14 @@ private:
     std::array<std::shared_ptr<const Picture>, 3> shown_;
     bool fullScreenWanted_ = false;
     bool fullScreenShown_ = false;
+
+    std::unique_ptr<Session> session_;
+    int sessionsStarted_ = 0;
+    SessionWait waiting_ = SessionWait::Nothing;
+    // Of the recall limit or the pause.
+    int secondsLeft_ = 0;
+    bool judgingLocked_ = false;
+    bool followingPrepared_ = false;
 };
 
 } // namespace glancework

@@ -59,7 +59,21 @@ void FlashTraining::NewPicButtonClick()
     setTimerEnabled(false);
     const std::int32_t number = library_.drawNumber();
     show(Element::BlankImage);
-    showPictureFile(Element::MainImage, library_.setPictureFile(number));
+    library_.setPictureFile(number);
+    loadNewPicture();
+}
+
+void FlashTraining::NewPicButtonClick(const std::string& pictureFile)
+{
+    setTimerEnabled(false);
+    show(Element::BlankImage);
+    library_.PictureFile = pictureFile;
+    loadNewPicture();
+}
+
+void FlashTraining::loadNewPicture()
+{
+    showPictureFile(Element::MainImage, library_.PictureFile);
     show(Element::SelectTimeLabel);
     hide(Element::NowDescribeImage);
     show(Element::Timespan);

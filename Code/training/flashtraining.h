@@ -34,6 +34,10 @@ public:
     void FormCreate();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
+    // The same handler with the picture given instead of drawn, for a practice session whose
+    // queue decides what comes next: the random draw is left untouched, so the draws outside the
+    // session go on as they would have.
+    void NewPicButtonClick(const std::string& pictureFile);
     void TimespanChange(int selectedIndex);
     void FlashPicButtonClick();
     void Timer1Timer();
@@ -59,6 +63,8 @@ private:
     void show(Element element) { setVisible(element, true); }
     void hide(Element element) { setVisible(element, false); }
     void setVisible(Element element, bool visible);
+    // NewPicButtonClick from showing the picture on: the steps after PictureFile is set.
+    void loadNewPicture();
     void setFlashCaption(const char* caption);
     void showPictureFile(Element layer, const std::string& path);
     void setTimerEnabled(bool enabled);

@@ -209,7 +209,7 @@ std::int32_t PictureLibrary::drawNumber()
 
 const std::string& PictureLibrary::setPictureFile(std::int32_t number)
 {
-    PictureFile = FileDir + "/" + std::to_string(number) + ".jpg";
+    PictureFile = picturePath(number);
     return PictureFile;
 }
 

@@ -70,7 +70,9 @@ public:
 
     void seed(std::uint32_t value) { generator_.seed(value); }
     std::int32_t drawNumber();
-    // PictureFile := FileDir + "/" + number + ".jpg".
+    // FileDir + "/" + number + ".jpg".
+    std::string picturePath(std::int32_t number) const { return FileDir + "/" + std::to_string(number) + ".jpg"; }
+    // PictureFile := picturePath(number).
     const std::string& setPictureFile(std::int32_t number);
 
 private:

@@ -213,6 +213,31 @@ std::vector<unsigned char> withSegment(const std::vector<unsigned char>& jpeg, c
     return result;
 }
 
+std::vector<unsigned char> withSegmentBeforeScan(const std::vector<unsigned char>& jpeg,
+                                                 const std::vector<unsigned char>& segment, int scan)
+{
+    // Segment after segment by their lengths; past a scan header, its entropy-coded data up to
+    // the next marker, an FF byte followed by neither a stuffed zero nor a restart number.
+    std::size_t at = 2;
+    for (int found = 0;;) {
+        if (at + 3 >= jpeg.size() || jpeg[at] != 0xFF || jpeg[at + 1] == 0xD9)
+            throw std::runtime_error("the file has fewer scans");
+        const unsigned char marker = jpeg[at + 1];
+        if (marker == 0xDA && ++found == scan)
+            break;
+        at += 2 + (static_cast<std::size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        if (marker == 0xDA) {
+            while (at + 1 < jpeg.size() &&
+                   !(jpeg[at] == 0xFF && jpeg[at + 1] != 0 && (jpeg[at + 1] < 0xD0 || jpeg[at + 1] > 0xD7)))
+                ++at;
+        }
+    }
+    std::vector<unsigned char> result(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at));
+    result.insert(result.end(), segment.begin(), segment.end());
+    result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+    return result;
+}
+
 std::vector<unsigned char> withScansRepeated(const std::vector<unsigned char>& jpeg, int times)
 {
     // The scans begin with the first table or scan header after the frame header and end

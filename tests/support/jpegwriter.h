@@ -67,6 +67,11 @@ std::vector<unsigned char> withExifField(std::vector<unsigned char> segment, std
 std::vector<unsigned char> withSegment(const std::vector<unsigned char>& jpeg, const std::vector<unsigned char>& segment,
                                        unsigned char beforeMarker = 0);
 
+// The file with a marker segment put before its scan of the given number, from 1, where a
+// progressive file has tables and other segments between its scans.
+std::vector<unsigned char> withSegmentBeforeScan(const std::vector<unsigned char>& jpeg,
+                                                 const std::vector<unsigned char>& segment, int scan);
+
 // The same file with its frame header declaring another size, its data left as it is.
 std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int width, int height);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "practice/practiceelements.h"
+#include "practice/sketch.h"
 
 namespace glancework::testing {
 
@@ -79,6 +80,46 @@ public:
     }
     DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
 
+    void showSessionStatus(const std::string& status) override { sessionStatus = status; }
+    void showReadyCue(bool shown) override
+    {
+        readyCue = shown;
+        log.push_back(shown ? "ready cue" : "no ready cue");
+    }
+    void allowJudging(bool allowed) override { judgingAllowed = allowed; }
+    void startSessionTimer(int milliseconds) override { sessionTimerFor = milliseconds; }
+    void stopSessionTimer() override { sessionTimerFor = -1; }
+    void sessionEnded(const SessionReview& review) override { reviews.push_back(review); }
+    void offerDescribe(bool offered) override
+    {
+        describeOffered = offered;
+        log.push_back(offered ? "offer describe" : "withdraw describe");
+    }
+    void showRecall(const RecallView& view) override
+    {
+        recallStage = view.stage;
+        if (view.show != RecallShow::AsItIs)
+            recallOpen = true;
+        recallFocused = view.show == RecallShow::Focused;
+        comparedWith = view.picture;
+        static const char* const stages[] = {"waiting", "recalling", "comparing"};
+        static const char* const shows[] = {"", " beside", " focused"};
+        log.push_back(std::string("recall ") + stages[static_cast<int>(view.stage)] +
+                      shows[static_cast<int>(view.show)]);
+    }
+    void clearRecall() override { log.push_back("clear recall"); }
+    void refuseDescription(const std::string& message) override
+    {
+        refusal = message;
+        log.push_back("refuse description");
+    }
+    void writeSketch(const Sketch& sketch, const std::string& folder, const std::string& name,
+                     std::int64_t record) override
+    {
+        sketchWrites.push_back({sketch, folder, name, record});
+        log.push_back("write sketch " + name);
+    }
+
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
     Element boxShows() const
@@ -112,6 +153,27 @@ public:
     bool fullScreen = false;
     // The largest 4:3 box of the stand-in screen, in device pixels.
     DecodeBox fullScreenBox{1024, 768};
+    // A session's line, cue, judging and timer as last shown; the reviews of the sessions ended.
+    std::string sessionStatus;
+    bool readyCue = false;
+    bool judgingAllowed = true;
+    int sessionTimerFor = -1;
+    std::vector<SessionReview> reviews;
+
+    // The recall pad as last shown, and the sketches asked to be written.
+    bool describeOffered = false;
+    RecallStage recallStage = RecallStage::Waiting;
+    bool recallOpen = false;
+    bool recallFocused = false;
+    std::shared_ptr<const Picture> comparedWith;
+    std::string refusal;
+    struct SketchWrite {
+        Sketch sketch;
+        std::string folder;
+        std::string name;
+        std::int64_t record;
+    };
+    std::vector<SketchWrite> sketchWrites;
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);

@@ -157,47 +157,37 @@ WestonSession::WestonSession(const std::string& xDisplay, Client clients, int wi
                                         "--log=" + log};
     if (clients == Client::X11)
         command.push_back("--xwayland");
-    // Now and then Weston's x11 backend fails to open the display it was just given, and exits at
-    // once ("failed to create compositor backend"); it is started again then.
+    weston_ = std::make_unique<Program>(command, runtime_.path(),
+                                        std::vector<std::string>{"DISPLAY=" + xDisplay,
+                                                                 "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                                                 "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
+                                        runtime_.path() + "/weston.out");
+    // Ready once its socket is there and, with Xwayland, it has said on which display.
     bool ready = false;
-    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
-        if (attempt > 0) {
-            if (weston_->waitForExit(0ms) == 127)
-                break;
-            std::this_thread::sleep_for(500ms);
+    const auto end = Clock::now() + 60s;
+    while (!ready && weston_->running() && Clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        if (!std::filesystem::exists(runtime_.path() + "/" + socket_))
+            continue;
+        if (clients == Client::Wayland) {
+            ready = true;
+            continue;
         }
-        weston_ = std::make_unique<Program>(command, runtime_.path(),
-                                            std::vector<std::string>{"DISPLAY=" + xDisplay,
-                                                                     "XDG_RUNTIME_DIR=" + runtime_.path(),
-                                                                     "WAYLAND_DISPLAY", "WAYLAND_SOCKET"},
-                                            runtime_.path() + "/weston.out");
-        // Ready once its socket is there and, with Xwayland, it has said on which display.
-        const auto end = Clock::now() + 30s;
-        while (!ready && weston_->running() && Clock::now() < end) {
-            std::this_thread::sleep_for(20ms);
-            if (!std::filesystem::exists(runtime_.path() + "/" + socket_))
-                continue;
-            if (clients == Client::Wayland) {
-                ready = true;
-                continue;
-            }
-            const std::string text = readWhole(log);
-            const std::string said = "xserver listening on display ";
-            const auto at = text.find(said);
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                xwayland_ = text.substr(at + said.size(), text.find('\n', at) - at - said.size());
-                ready = true;
-            }
+        const std::string text = readWhole(log);
+        const std::string said = "xserver listening on display ";
+        const auto at = text.find(said);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            xwayland_ = text.substr(at + said.size(), text.find('\n', at) - at - said.size());
+            ready = true;
         }
-        if (!ready && weston_->running())
-            break;
     }
     if (!ready) {
-        const bool started = weston_->running() || weston_->waitForExit(0ms) != 127;
+        const bool installed = weston_->running() || weston_->waitForExit(0ms) != 127;
         weston_->stop(5s);
-        throw WestonUnavailable(started ? "Weston did not come up:\n" + lastLines(readWhole(log), 8) +
-                                              lastLines(readWhole(runtime_.path() + "/weston.out"), 8)
-                                        : "Weston is not installed (the weston package)");
+        if (!installed)
+            throw WestonUnavailable("Weston is not installed (the weston package)");
+        throw std::runtime_error("Weston did not come up:\n" + lastLines(readWhole(log), 8) +
+                                 lastLines(readWhole(runtime_.path() + "/weston.out"), 8));
     }
 }
 

@@ -16,7 +16,7 @@
 
 namespace glancework::testing {
 
-// Weston, or something it needs, cannot start on this machine.
+// Weston is not installed on this machine.
 class WestonUnavailable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -67,7 +67,8 @@ public:
     enum class Client { Wayland, X11 };
 
     // Starts Weston as a window of the X display, its output width x height at the display's
-    // top-left corner. Throws WestonUnavailable when it does not come up.
+    // top-left corner. Throws WestonUnavailable when Weston is not installed, and
+    // std::runtime_error with its log when it does not come up.
     WestonSession(const std::string& xDisplay, Client clients, int width = 1024, int height = 768);
     ~WestonSession();
     WestonSession(const WestonSession&) = delete;

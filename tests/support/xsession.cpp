@@ -2,6 +2,8 @@
 
 #include "jpegwriter.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,32 +29,73 @@
 
 namespace glancework::testing {
 
+namespace {
+
+// In a child process: it is killed when the test's process ends, however that ends, so that no
+// X server or program is left behind holding the test's output open.
+void endWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(126);
+}
+
+} // namespace
+
 VirtualDisplay::VirtualDisplay(int width, int height)
 {
-    // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
+    // Xvfb picks a free display number itself and writes it to the pipe, then a newline, once it
+    // accepts clients. The pipe is read up to that newline before it is closed: Xvfb takes a
+    // failed write of the newline as fatal and exits, though it has already named its display.
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string log = logFolder_.path() + "/xvfb.log";
+    const pid_t parent = ::getpid();
     server_ = ::fork();
     if (server_ == 0) {
+        endWithParent(parent);
         ::dup2(pipeEnds[1], 3);
         const int devNull = ::open("/dev/null", O_WRONLY);
+        const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
+        ::dup2(logFile, 2);
         ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    pollfd ready{pipeEnds[0], POLLIN, 0};
-    char number[16] = {};
-    if (::poll(&ready, 1, 20000) <= 0 || ::read(pipeEnds[0], number, sizeof number - 1) <= 0) {
+    if (server_ < 0) {
         ::close(pipeEnds[0]);
-        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+        throw std::runtime_error("fork failed");
+    }
+    std::string written;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (written.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        char part[16];
+        const ssize_t got = polled > 0 ? ::read(pipeEnds[0], part, sizeof part) : 0;
+        if (got <= 0)
+            break;
+        written.append(part, static_cast<std::size_t>(got));
     }
     ::close(pipeEnds[0]);
-    name_ = ":" + std::to_string(std::atoi(number));
+    if (written.find('\n') == std::string::npos) {
+        ::kill(server_, SIGKILL);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            throw std::runtime_error("Xvfb is not installed (the xvfb package)");
+        const std::vector<unsigned char> said = readBytes(log);
+        const std::size_t shown = std::min<std::size_t>(said.size(), 2000);
+        throw std::runtime_error("Xvfb did not start: " + std::string(said.end() - static_cast<long>(shown), said.end()));
+    }
+    name_ = ":" + std::to_string(std::atoi(written.c_str()));
 }
 
 VirtualDisplay::~VirtualDisplay()
@@ -87,8 +131,10 @@ void changeEnvironment(const std::vector<std::string>& environment)
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
                  const std::vector<std::string>& environment)
 {
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        endWithParent(parent);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         useHomeIn(folder);
@@ -108,8 +154,10 @@ Program::Program(const std::vector<std::string>& command, const std::string& fol
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        endWithParent(parent);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         changeEnvironment(environment);
@@ -167,8 +215,26 @@ struct XClient::Shm {
     XImage* image = nullptr;
 };
 
+namespace {
+
+XErrorHandler defaultErrorHandler = nullptr;
+
+// Windows come and go while a test looks through them: a dialog that closes between the listing
+// of the screen's windows and a question about one of them makes that question fail with
+// BadWindow, for which Xlib's default handler would end the test's process.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return defaultErrorHandler(display, error);
+}
+
+} // namespace
+
 XClient::XClient(const std::string& display)
 {
+    if (defaultErrorHandler == nullptr)
+        defaultErrorHandler = XSetErrorHandler(ignoreVanishedWindows);
     display_ = XOpenDisplay(display.c_str());
     if (display_ == nullptr)
         throw std::runtime_error("cannot open display " + display);
@@ -280,6 +346,41 @@ void XClient::pressAndRelease()
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
+}
+
+void XClient::drag(Point from, Point to, int steps)
+{
+    moveTo(from);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    for (int step = 1; step <= steps; ++step)
+        XTestFakeMotionEvent(display_, -1, from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps,
+                             CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+}
+
+bool XClient::waitForFocus(unsigned long window, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        // The focus may be given to a window inside the top-level one.
+        for (Window at = focus; at != 0 && at != DefaultRootWindow(display_) && at != PointerRoot;) {
+            if (at == window)
+                return true;
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, at, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            at = parent;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
 }
 
 void XClient::key(const char* keysymName)

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include "jpegwriter.h"
+
 typedef struct _XDisplay Display;
 
 namespace glancework::testing {
@@ -24,6 +26,7 @@ public:
     const std::string& name() const { return name_; } // ":N"
 
 private:
+    TempFolder logFolder_; // what Xvfb says, for when it does not start
     pid_t server_ = -1;
     std::string name_;
 };
@@ -82,6 +85,11 @@ public:
     // Pointer already on the spot, as a user's is before clicking: press and release only.
     void moveTo(Point at);
     void pressAndRelease();
+    // Presses the left button at `from`, moves to `to` in even steps and releases it there, as
+    // a hand draws a line.
+    void drag(Point from, Point to, int steps);
+    // Whether the keyboard goes to this window (or one inside it) within the timeout.
+    bool waitForFocus(unsigned long window, std::chrono::milliseconds timeout);
     void key(const char* keysymName);
     // Types plain ASCII text, with Shift where a character needs it.
     void type(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -85,6 +86,47 @@ int writeNewFile(const std::string& path, const void* data, std::size_t size)
     }
     // Some file systems report a full disk only when the file is closed.
     return ::close(descriptor) == 0 ? 0 : errno;
+}
+
+int replaceFile(const std::string& path, const void* data, std::size_t size)
+{
+    // A name of this process's own: two windows saving at once each write their whole file.
+    const std::string staging = path + "." + std::to_string(::getpid()) + ".new";
+    ::unlink(staging.c_str());
+    const int descriptor = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return errno;
+    int error = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0 && error == 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    if (error == 0 && ::fsync(descriptor) != 0)
+        error = errno;
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(staging.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(staging.c_str());
+        return error;
+    }
+    // The rename itself lasts once the folder that records it is on the disk.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+    return 0;
 }
 
 } // namespace glancework

@@ -1,0 +1,182 @@
+#include "practice/recall.h"
+
+#include <utility>
+
+#include "practice/sketchfiles.h"
+
+namespace glancework {
+namespace {
+
+// 10000 as "10 000", as the pad shows counts.
+std::string grouped(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), " ");
+    return digits;
+}
+
+} // namespace
+
+std::size_t characterCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+Recall::Recall(PracticeElements& window, PracticeJournal& journal, std::string sketchesFolder)
+    : window_(window), journal_(journal), sketchesFolder_(std::move(sketchesFolder))
+{
+}
+
+void Recall::pictureDrawn()
+{
+    settle();
+    newAttempt();
+}
+
+void Recall::flashStarted()
+{
+    if (record_ != 0) {
+        settle();
+        newAttempt();
+    } else if (stage_ == RecallStage::Comparing) {
+        // The pad must not show the picture beside its own flash.
+        setStage(RecallStage::Waiting);
+    }
+}
+
+void Recall::cardUp(bool up)
+{
+    if (up && stage_ == RecallStage::Waiting)
+        setStage(RecallStage::Recalling);
+    if (up != offered_) {
+        offered_ = up;
+        window_.offerDescribe(up);
+    }
+}
+
+void Recall::judged(std::shared_ptr<const Picture> picture)
+{
+    // With something recalled the comparison comes up by itself; an empty pad stays as it is.
+    const bool recalled = !description_.empty() || !sketch_.isBlank();
+    setStage(RecallStage::Comparing, recalled ? RecallShow::Beside : RecallShow::AsItIs, std::move(picture));
+}
+
+void Recall::open()
+{
+    if (offered_)
+        window_.showRecall({stage_, RecallShow::Focused, nullptr});
+}
+
+void Recall::describe(const std::string& description)
+{
+    if (const std::size_t characters = characterCount(description); characters > kMaxDescriptionCharacters) {
+        window_.refuseDescription("A description holds at most " + grouped(kMaxDescriptionCharacters) +
+                                  " characters; with this change it would have " + grouped(characters) +
+                                  ", so the change was not taken.");
+        return;
+    }
+    description_ = description;
+}
+
+void Recall::sketched(const Sketch& sketch)
+{
+    sketch_ = sketch;
+    ++sketchVersion_;
+}
+
+void Recall::settle()
+{
+    if (record_ == 0)
+        return;
+    if (description_ != recordDescription_ && journal_.describeRecord(record_, description_))
+        recordDescription_ = description_;
+    writeSketch();
+}
+
+void Recall::scoring()
+{
+    if (record_ == 0)
+        journal_.recalled(description_);
+}
+
+void Recall::scored()
+{
+    if (record_ != 0) {
+        settle();
+        return;
+    }
+    record_ = journal_.recordId();
+    if (record_ == 0)
+        return; // not stored: the journal's notice says why, and a sketch without its record is nothing
+    recordDescription_ = description_;
+    sketchName_ = sketchFileName(journal_.recordTime(), record_);
+    writeSketch();
+}
+
+void Recall::sketchWritten(std::int64_t record, const std::string& name, const std::string& reason)
+{
+    if (!reason.empty()) {
+        if (record == record_)
+            writtenVersion_ = kNoVersion; // tried again when the user next pauses
+        notSaved(reason);
+        return;
+    }
+    if (toldNotSaved_)
+        notice_.clear();
+    if (record != record_) {
+        journal_.sketchRecord(record, name);
+    } else if (recordSketch_ != name && journal_.sketchRecord(record, name)) {
+        recordSketch_ = name;
+    }
+}
+
+void Recall::newAttempt()
+{
+    description_.clear();
+    sketch_ = Sketch{};
+    sketchVersion_ = 0;
+    record_ = 0;
+    recordDescription_.clear();
+    recordSketch_.clear();
+    sketchName_.clear();
+    writtenVersion_ = 0;
+    window_.clearRecall();
+    setStage(RecallStage::Waiting);
+}
+
+void Recall::setStage(RecallStage stage, RecallShow show, std::shared_ptr<const Picture> picture)
+{
+    stage_ = stage;
+    window_.showRecall({stage, show, std::move(picture)});
+}
+
+void Recall::writeSketch()
+{
+    if (sketchVersion_ == writtenVersion_)
+        return;
+    writtenVersion_ = sketchVersion_;
+    if (sketch_.isBlank()) {
+        // Wiped after it was written: the record no longer names it (the file stays).
+        if (!recordSketch_.empty() && journal_.sketchRecord(record_, ""))
+            recordSketch_.clear();
+        return;
+    }
+    if (sketchesFolder_.empty()) {
+        notSaved("there is no home folder to keep them in");
+        return;
+    }
+    window_.writeSketch(sketch_, sketchesFolder_, sketchName_, record_);
+}
+
+void Recall::notSaved(const std::string& reason)
+{
+    if (std::exchange(toldNotSaved_, true))
+        return;
+    notice_ = "Sketches are not being saved: " + reason + ".";
+}
+
+} // namespace glancework
