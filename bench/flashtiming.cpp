@@ -5,7 +5,7 @@
 // span and against the time on screen seen from here.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
-//                                      [--keys | --full-screen] [--recall-pad]
+//                                      [--keys | --full-screen | --session] [--recall-pad]
 //                                      [--screen WIDTHxHEIGHT]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
@@ -14,6 +14,8 @@
 // chosen with - and + and the flashes started with the space bar, as in the full-screen view,
 // which --full-screen times (F11 after the first picture; the picture box is the middle of the
 // screen): the two, alternated, compare the view with the window. Latency is then from the key.
+// --session does as --keys in a practice session (the built-in Speed ladder, started with
+// --session): the span steps and the flashes go through the session's own handling.
 // With --recall-pad the flashes run with the recall pad open beside the window, holding a
 // description and a line drawn after a first flash, the keyboard given back to the window with
 // Esc; the screen must have room for it beside the window (--screen 1920x1080, for the runs
@@ -150,7 +152,7 @@ bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
 int main(int argc, char** argv)
 {
     int flashes = 20;
-    bool making = false, byKey = false, fullScreen = false;
+    bool making = false, byKey = false, fullScreen = false, session = false;
     bool recallPad = false;
     int screenWidth = 1280, screenHeight = 1024;
     for (int i = 1; i < argc; ++i) {
@@ -160,6 +162,8 @@ int main(int argc, char** argv)
             byKey = true;
         else if (std::strcmp(argv[i], "--full-screen") == 0)
             byKey = fullScreen = true;
+        else if (std::strcmp(argv[i], "--session") == 0)
+            byKey = session = true;
         else if (std::strcmp(argv[i], "--recall-pad") == 0)
             recallPad = true;
         else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
@@ -178,7 +182,8 @@ int main(int argc, char** argv)
     XClient x(screen.name());
     const auto started = Clock::now();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
-    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name());
+    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name(), {},
+                    session ? std::vector<std::string>{"--session", "Speed ladder"} : std::vector<std::string>{});
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
@@ -204,7 +209,14 @@ int main(int argc, char** argv)
     const auto madeYet = [&] { return making && std::filesystem::exists(madeLibrary); };
     std::optional<Clock::time_point> madeAt;
 
-    x.click(at(origin, kNewPicture));
+    // A session has drawn its first picture, at its first stage's span (1 second).
+    int chosen = session ? 6 : -1;
+    if (session) {
+        XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+        x.click(at(origin, kPictureBox));
+    } else {
+        x.click(at(origin, kNewPicture));
+    }
     std::this_thread::sleep_for(300ms);
     if (recallPad) {
         if (!openRecallPad(x, window, origin, box)) {
@@ -222,13 +234,13 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(300ms);
     }
-    int chosen = -1;
 
     const SpanItem spans[] = {
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},
         {"5 seconds", 5, 5000},
     };
     std::printf("%s\n", fullScreen ? "the full-screen view, flashes started with the space bar"
+                       : session  ? "a practice session in the window, flashes started with the space bar"
                        : byKey    ? "the window, flashes started with the space bar"
                                   : "the window, flashes clicked");
     std::printf("%-12s %4s %14s %14s %18s%s\n", "span", "n", "median error", "worst error", "median latency",
@@ -301,6 +313,9 @@ int main(int argc, char** argv)
     x.click(at(origin, kNewPicture));
     chooseSpan(x, origin, 8);
     for (int i = 0; i < flashes; ++i) {
+        // Each step of a session comes at its stage's span.
+        if (session && i > 0)
+            chooseSpan(x, origin, 8);
         x.click(at(origin, kFlash));
         Clock::time_point shown, covered;
         if (!x.waitForColour(box, kPicture, 5s, &shown) || !x.waitForColour(box, kCard, 5s, &covered)) {

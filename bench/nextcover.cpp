@@ -6,10 +6,13 @@
 //
 //   build/bench/glancework_nextcover [draws per configuration, default 20]
 //
-// The key is N after the picture was shown in full ("Full time"); a session's score key draws the
-// next picture through the same handler. For the pictures decoded ahead it also says where the
-// time went, in medians: from the key to the window's getting it, from there to the cover's paint
-// beginning, and from there to the cover on screen (the paint, and the X server's copy of it).
+// The key is N after the picture was shown in full ("Full time"). The session rows run a real
+// practice session instead: each step is flashed (1/10 second), judged, and then scored with the
+// key 3, which writes the score to the journal and draws the session's next picture, decoded ahead
+// while the card and the judged picture were shown; the time is from that key to the cover. For
+// the pictures decoded ahead it also says where the time went, in medians: from the key to the
+// window's getting it, from there to the cover's paint beginning, and from there to the cover on
+// screen (the paint, and the X server's copy of it).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +35,7 @@
 #include "applicationsetup.h"
 #include "jpegwriter.h"
 #include "picturelayer.h"
+#include "sessionplans/sessionplan.h"
 #include "timingfigures.h"
 #include "unit1.h"
 #include "xsession.h"
@@ -48,6 +52,7 @@ struct Configuration {
     int screenWidth, screenHeight;
     int pictureWidth, pictureHeight;
     bool fullScreen;
+    bool session = false;
 };
 
 const Configuration kConfigurations[] = {
@@ -56,6 +61,8 @@ const Configuration kConfigurations[] = {
     {"full screen 1920 x 1080, 640 x 480 pictures", 1920, 1080, 640, 480, true},
     {"full screen 3840 x 2160, 1920 x 1440 pictures", 3840, 2160, 1920, 1440, true},
     {"full screen 3840 x 2160, 24 MP photos", 3840, 2160, 6000, 4000, true},
+    {"session, window, 640 x 480 pictures", 1280, 1024, 640, 480, false, true},
+    {"session, full screen 3840 x 2160, 24 MP photos", 3840, 2160, 6000, 4000, true, true},
 };
 
 // Runs on the GUI thread and waits for it.
@@ -81,8 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto now = Clock::now().time_since_epoch().count();
-        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_N
-            && key == 0)
+        if (event->type() == QEvent::ShortcutOverride && key == 0
+            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_N || static_cast<QKeyEvent*>(event)->key() == Qt::Key_3))
             key = now;
         else if (event->type() == QEvent::Paint && watched == cover_ && key != 0 && paint == 0)
             paint = now;
@@ -156,6 +163,68 @@ bool drive(TGlancework& window, Moments& moments, const std::string& display, in
     return true;
 }
 
+// The driver of a session: each step flashed, judged and scored with 3, the time from the score
+// key to the next step's cover.
+bool driveSession(TGlancework& window, Moments& moments, const std::string& display, int draws, bool fullScreen,
+                  Draws& out)
+{
+    XClient x(display);
+    QPoint margin;
+    onWindow(window, [&] { margin = window.mapToGlobal(QPoint(10, 300)); });
+    x.click({margin.x(), margin.y()});
+    std::this_thread::sleep_for(300ms);
+    onWindow(window, [&] {
+        SessionPlan plan{.name = "Next cover", .stages = {{draws + 1, *Span::atIndex(9)}}, .fullScreen = fullScreen};
+        window.SessionStart(plan);
+    });
+    std::this_thread::sleep_for(1s);
+    Point box;
+    onWindow(window, [&] {
+        const QPoint at = window.MainImage->mapToGlobal(window.MainImage->rect().center());
+        box = {at.x(), at.y()};
+    });
+    const auto waitWhile = [&](std::uint32_t colour) {
+        const auto until = Clock::now() + 10s;
+        while (coloursNear(x.pixel(box), colour, 24))
+            if (Clock::now() > until)
+                return false;
+        return true;
+    };
+    for (int i = 0; i < draws; ++i) {
+        x.key("space");
+        if (!waitWhile(window::kCover) || !x.waitForColour(box, window::kCard, 10s)) {
+            std::fprintf(stderr, "flash %d did not come\n", i + 1);
+            return false;
+        }
+        x.key("j");
+        if (!waitWhile(window::kCard)) {
+            std::fprintf(stderr, "judging %d showed nothing\n", i + 1);
+            return false;
+        }
+        if (!window.practice().waitForNextPicture()) {
+            std::fprintf(stderr, "the next picture was not decoded ahead\n");
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+        moments.key = moments.paint = 0;
+        const auto pressed = Clock::now();
+        x.key("3");
+        Clock::time_point covered;
+        if (!x.waitForColour(box, window::kCover, 10s, &covered)) {
+            std::fprintf(stderr, "the cover did not come\n");
+            return false;
+        }
+        out.ahead.push_back(ms(covered - pressed));
+        if (moments.key != 0 && moments.paint != 0) {
+            out.toWindow.push_back(since(pressed.time_since_epoch().count(), moments.key));
+            out.toPaint.push_back(since(moments.key, moments.paint));
+            out.toScreen.push_back(since(moments.paint, covered.time_since_epoch().count()));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 int runConfiguration(const Configuration& c, int draws)
 {
     TempFolder folder;
@@ -181,7 +250,8 @@ int runConfiguration(const Configuration& c, int draws)
     Draws times;
     bool done = false;
     std::thread driver([&] {
-        done = drive(window, moments, screen.name(), draws, c.fullScreen, times);
+        done = c.session ? driveSession(window, moments, screen.name(), draws, c.fullScreen, times)
+                         : drive(window, moments, screen.name(), draws, c.fullScreen, times);
         QMetaObject::invokeMethod(&application, [] { QApplication::quit(); });
     });
     application.exec();
@@ -189,9 +259,13 @@ int runConfiguration(const Configuration& c, int draws)
     if (!done)
         return 1;
     const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
-    std::printf("%-48s %8.2f %8.2f %10.2f %8.2f   %5.2f + %5.2f + %5.2f\n", c.name, median(times.atTheDraw),
-                worst(times.atTheDraw), median(times.ahead), worst(times.ahead), median(times.toWindow),
-                median(times.toPaint), median(times.toScreen));
+    if (c.session)
+        std::printf("%-48s %8s %8s %10.2f %8.2f   %5.2f + %5.2f + %5.2f\n", c.name, "-", "-", median(times.ahead),
+                    worst(times.ahead), median(times.toWindow), median(times.toPaint), median(times.toScreen));
+    else
+        std::printf("%-48s %8.2f %8.2f %10.2f %8.2f   %5.2f + %5.2f + %5.2f\n", c.name, median(times.atTheDraw),
+                    worst(times.atTheDraw), median(times.ahead), worst(times.ahead), median(times.toWindow),
+                    median(times.toPaint), median(times.toScreen));
     return 0;
 }
 
@@ -202,7 +276,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--configuration") == 0)
         return runConfiguration(kConfigurations[std::atoi(argv[2])], std::atoi(argv[3]));
     const int draws = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    std::printf("N to the cover on screen, ms      decoded at the draw: median   worst  ahead: median    worst"
+    std::printf("N (in a session 3) to the cover, ms  decoded at the draw: median   worst  ahead: median    worst"
                 "   key + draw + paint\n");
     std::fflush(stdout);
     // A process of its own for each: one application on one display of the configuration's size.

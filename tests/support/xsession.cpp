@@ -129,8 +129,12 @@ void changeEnvironment(const std::vector<std::string>& environment)
 } // namespace
 
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
-                 const std::vector<std::string>& environment)
+                 const std::vector<std::string>& environment, const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -142,7 +146,7 @@ Program::Program(const std::string& path, const std::string& folder, const std::
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");
         changeEnvironment(environment);
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
 }
