@@ -284,6 +284,29 @@ TEST(WindowPlacement, WithNoPlaceClearOfTheBoxItCoversTheLeastOfIt)
     EXPECT_EQ(placed.left(), 800 - 476);
 }
 
+TEST(WindowPlacement, AWindowThatCanBeNarrowerIsNarrowedToStayBesideTheMainWindow)
+{
+    QWidget mainWindow;
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    mainWindow.setGeometry(screen.left(), screen.top(), screen.width() / 2, screen.height() / 2);
+    const int room = screen.right() - mainWindow.frameGeometry().right() - 8;
+    struct Case {
+        const char* name;
+        int narrowest;
+        bool beside;
+    };
+    for (const Case& c : {Case{"narrowed", room / 2, true}, Case{"too wide to narrow", room + 50, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget review(&mainWindow, Qt::Window);
+        review.setMinimumWidth(c.narrowest);
+        review.resize(room + 100, 200);
+        placeBeside(&review, &mainWindow, &mainWindow);
+        EXPECT_EQ(review.width(), c.beside ? room : room + 100);
+        if (c.beside)
+            EXPECT_FALSE(review.geometry().intersects(mainWindow.frameGeometry()));
+    }
+}
+
 TEST_F(NewLibrary, OpensBesideTheWindowNeverOverThePictureBox)
 {
     // The offscreen screen is small: the window is moved so that one side has room.
