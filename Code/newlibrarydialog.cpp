@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -59,12 +60,28 @@ NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
     auto* fitColumn = new QVBoxLayout;
     fitColumn->addWidget(crop_);
     fitColumn->addWidget(letterbox_);
+    // Each pair of choices is one choice: the sizes must not uncheck the fit.
+    auto* fits = new QButtonGroup(this);
+    fits->addButton(crop_);
+    fits->addButton(letterbox_);
+    standardSize_ = new QRadioButton(QStringLiteral("Standard, 640 × 480"), this);
+    standardSize_->setObjectName(QStringLiteral("StandardSizeButton"));
+    standardSize_->setChecked(true);
+    largeSize_ = new QRadioButton(QStringLiteral("Large, 1920 × 1440: detail for full screen on a large screen"), this);
+    largeSize_->setObjectName(QStringLiteral("LargeSizeButton"));
+    auto* sizes = new QButtonGroup(this);
+    sizes->addButton(standardSize_);
+    sizes->addButton(largeSize_);
+    auto* sizeColumn = new QVBoxLayout;
+    sizeColumn->addWidget(standardSize_);
+    sizeColumn->addWidget(largeSize_);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Photos:"), photosRow);
     form->addRow(QStringLiteral("Name:"), name_);
     form->addRow(QStringLiteral("Description:"), description_);
     form->addRow(QStringLiteral("Pictures:"), fitColumn);
+    form->addRow(QStringLiteral("Size:"), sizeColumn);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("MessageLabel"));
@@ -99,7 +116,9 @@ NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
     setTabOrder(name_, description_);
     setTabOrder(description_, crop_);
     setTabOrder(crop_, letterbox_);
-    setTabOrder(letterbox_, make_);
+    setTabOrder(letterbox_, standardSize_);
+    setTabOrder(standardSize_, largeSize_);
+    setTabOrder(largeSize_, make_);
     setTabOrder(make_, cancel_);
     setTabOrder(cancel_, choose_);
 
@@ -109,6 +128,7 @@ NewLibraryDialog::NewLibraryDialog(std::string librariesFolder, QWidget* parent)
     connect(name_, &QLineEdit::textChanged, this, &NewLibraryDialog::forgetOutcome);
     connect(description_, &QPlainTextEdit::textChanged, this, &NewLibraryDialog::forgetOutcome);
     connect(crop_, &QRadioButton::toggled, this, &NewLibraryDialog::forgetOutcome);
+    connect(standardSize_, &QRadioButton::toggled, this, &NewLibraryDialog::forgetOutcome);
     connect(make_, &QPushButton::clicked, this, &NewLibraryDialog::startMaking);
     connect(cancel_, &QPushButton::clicked, this, &NewLibraryDialog::reject);
 }
@@ -171,7 +191,9 @@ void NewLibraryDialog::startMaking()
         return;
     }
     const auto fit = letterbox_->isChecked() ? glancework::librarymaking::Fit::Letterbox : glancework::librarymaking::Fit::Crop;
-    job_ = new LibraryMakingJob({photos, librariesFolder_ + "/" + name, fit, false},
+    const auto size = largeSize_->isChecked() ? glancework::librarymaking::PictureSize::Large
+                                              : glancework::librarymaking::PictureSize::Standard;
+    job_ = new LibraryMakingJob({photos, librariesFolder_ + "/" + name, fit, false, size},
                                 description_->toPlainText().toUtf8().toStdString(),
                                 this);
     connect(job_, &LibraryMakingJob::progressed, this, [this](int done, int total) {
@@ -260,6 +282,7 @@ void NewLibraryDialog::setEditable(bool editable)
     for (QWidget* input : {static_cast<QWidget*>(photos_), static_cast<QWidget*>(choose_),
                            static_cast<QWidget*>(name_), static_cast<QWidget*>(description_),
                            static_cast<QWidget*>(crop_), static_cast<QWidget*>(letterbox_),
+                           static_cast<QWidget*>(standardSize_), static_cast<QWidget*>(largeSize_),
                            static_cast<QWidget*>(make_)})
         input->setEnabled(editable);
 }

@@ -32,6 +32,8 @@ public:
     QPlainTextEdit* descriptionEdit() const { return description_; }
     QRadioButton* cropButton() const { return crop_; }
     QRadioButton* letterboxButton() const { return letterbox_; }
+    QRadioButton* standardSizeButton() const { return standardSize_; }
+    QRadioButton* largeSizeButton() const { return largeSize_; }
     QPushButton* chooseButton() const { return choose_; }
     QPushButton* makeButton() const { return make_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -71,6 +73,8 @@ private:
     QPlainTextEdit* description_;
     QRadioButton* crop_;
     QRadioButton* letterbox_;
+    QRadioButton* standardSize_;
+    QRadioButton* largeSize_;
     QLabel* message_;
     QProgressBar* progress_;
     QPushButton* make_;

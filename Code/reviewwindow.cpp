@@ -92,7 +92,10 @@ ReviewWindow::ReviewWindow(QWidget* parent) : QDialog(parent)
     auto* largePage = new QWidget(this);
     large_ = new QLabel(largePage);
     large_->setObjectName(QStringLiteral("ReviewLargePicture"));
-    large_->setFixedSize(kLarge);
+    // As large as the window lets it be: the window may have been narrowed to stay beside the
+    // main window.
+    large_->setMinimumSize(kLarge / 2);
+    large_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     large_->setAlignment(Qt::AlignCenter);
     large_->setCursor(Qt::PointingHandCursor);
     large_->setToolTip(QStringLiteral("Click to go back to all the pictures"));
@@ -106,7 +109,7 @@ ReviewWindow::ReviewWindow(QWidget* parent) : QDialog(parent)
     largeBar->addWidget(back);
     auto* largeLayout = new QVBoxLayout(largePage);
     largeLayout->setContentsMargins(0, 0, 0, 0);
-    largeLayout->addWidget(large_, 0, Qt::AlignHCenter);
+    largeLayout->addWidget(large_, 1);
     largeLayout->addLayout(largeBar);
 
     pages_ = new QStackedWidget(this);
@@ -171,7 +174,7 @@ void ReviewWindow::showLarge(int row)
         return;
     }
     const glancework::ScoredPicture& picture = review_.pictures[static_cast<std::size_t>(row)];
-    large_->setPixmap(pictureFor(picture.path, kLarge, devicePixelRatioF()));
+    large_->setPixmap(pictureFor(picture.path, kLarge.scaled(large_->size(), Qt::KeepAspectRatio), devicePixelRatioF()));
     largeCaption_->setText(QStringLiteral("Picture %1 of %2 · %3 · %4 · %5")
                                .arg(row + 1)
                                .arg(review_.pictures.size())

@@ -38,6 +38,8 @@ public:
     SessionControls(const Places& places, Requests requests, QWidget* window);
 
     void showStatus(const std::string& status);
+    // As last shown, whole; empty outside a session.
+    const std::string& status() const { return status_; }
     void showReadyCue(bool shown);
     void startTimer(int milliseconds);
     void stopTimer();
@@ -58,6 +60,7 @@ public:
     ReviewWindow* Review = nullptr;
 
 private:
+    std::string status_;
     // Opens a window of the program's own beside the main window, clear of the picture box.
     void present(QWidget* window);
 

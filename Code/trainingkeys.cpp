@@ -21,6 +21,7 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::Score3, {Qt::Key_3}},
         {TrainingKey::Score4, {Qt::Key_4}},
         {TrainingKey::Progress, {Qt::Key_P}},
+        {TrainingKey::FullScreen, {Qt::Key_F11}},
         {TrainingKey::Describe, {Qt::Key_D}},
         {TrainingKey::Session, {Qt::Key_S}},
         {TrainingKey::EndSession, {Qt::Key_Escape}},

@@ -23,6 +23,7 @@
 #include "bytetext.h"
 #include "errorreport.h"
 #include "framepresentation.h"
+#include "fullscreenview.h"
 #include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
@@ -31,6 +32,7 @@
 #include "practicecontrols.h"
 #include "precisecountdown.h"
 #include "practice/picturequeue.h"
+#include "readycue.h"
 #include "recallcontrols.h"
 #include "scorerow.h"
 #include "sessioncontrols.h"
@@ -117,13 +119,7 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
     createElements();
     bindEvents();
     presentation_ = FramePresentation::forWindow(this);
-    if (presentation_) {
-        // Queued: the card goes out from the event loop, not from inside the compositor's events.
-        connect(presentation_.get(), &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); },
-                Qt::QueuedConnection);
-        connect(presentation_.get(), &FramePresentation::flashPresented, this,
-                [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
-    }
+    follow(presentation_.get());
     resize(726, 614);
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
@@ -273,6 +269,23 @@ void TGlancework::bindEvents()
             });
 }
 
+void TGlancework::follow(FramePresentation* presentation)
+{
+    if (!presentation)
+        return;
+    // Queued: the card goes out from the event loop, not from inside the compositor's events.
+    connect(presentation, &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); }, Qt::QueuedConnection);
+    connect(presentation, &FramePresentation::flashPresented, this,
+            [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
+}
+
+FramePresentation* TGlancework::presentation() const
+{
+    if (FullScreenView* view = fullScreenView())
+        return view->presentation();
+    return presentation_.get();
+}
+
 void TGlancework::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
@@ -296,6 +309,8 @@ void TGlancework::closeEvent(QCloseEvent* event)
     // for: Exit ends the process right after this.
     dispatch([this] { practice_.recallSettled(); });
     recall_->finishWriting();
+    if (fullScreen_)
+        fullScreen_->leave();
     QScrollArea::closeEvent(event);
 }
 
@@ -317,7 +332,8 @@ void TGlancework::dispatch(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         message = error.what();
     }
-    reportFailure_(this, message);
+    // Over the full-screen view, where the user is looking.
+    reportFailure_(fullScreenView() ? static_cast<QWidget*>(fullScreen_) : this, message);
 }
 
 void TGlancework::FormCreate()
@@ -385,12 +401,34 @@ void TGlancework::DescribeButtonClick()
 
 void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
-    if (key == glancework::TrainingKey::Progress)
+    using glancework::TrainingKey;
+    // The progress window, the session window and the recall pad open beside the main window,
+    // which full screen would hide.
+    const bool besideTheWindow = key == TrainingKey::Progress || key == TrainingKey::Session ||
+                                 (key == TrainingKey::Describe && practice_.recall().offered());
+    if (besideTheWindow && fullScreenView())
+        FullScreenEscape();
+    if (key == TrainingKey::Progress)
         ProgressButtonClick();
-    else if (key == glancework::TrainingKey::Session)
+    else if (key == TrainingKey::Session)
         SessionButtonClick();
     else
         dispatch([this, key] { practice_.keyPressed(key); });
+}
+
+void TGlancework::FullScreenEscape()
+{
+    dispatch([this] { practice_.setFullScreen(false); });
+}
+
+void TGlancework::prepareNextPicture(const std::string& path)
+{
+    dispatch([this, &path] { practice_.prepareNextPicture(path); });
+}
+
+FullScreenView* TGlancework::fullScreenView() const
+{
+    return fullScreen_ && fullScreen_->entered() ? fullScreen_ : nullptr;
 }
 
 void TGlancework::SessionButtonClick()
@@ -410,6 +448,11 @@ void TGlancework::SessionStart(const glancework::SessionPlan& plan)
         sessions_->refused(refused, plan.name);
     } else if (practice_.session() != nullptr) {
         sessions_->sessionStarted();
+        // A plan that shows the session full screen: the keys go there.
+        if (FullScreenView* view = fullScreenView()) {
+            view->raise();
+            view->activateWindow();
+        }
     }
 }
 
@@ -489,6 +532,8 @@ void TGlancework::setVisible(Element element, bool visible)
         return;
     if (overlapsPictureBox(this->element(element)))
         boxShows_ = nullptr;
+    if (element == Element::PictureGroupBox && fullScreenView())
+        fullScreen_->setFrameShown(visible);
     if (PictureLayer* picture = layer(element))
         picture->setShown(visible);
     else
@@ -497,6 +542,9 @@ void TGlancework::setVisible(Element element, bool visible)
 
 bool TGlancework::overlapsPictureBox(QWidget* element) const
 {
+    // Full screen, nothing of the window lies over the layers; the frame still hides them.
+    if (fullScreenView())
+        return element == PictureGroupBox || element == MainImage || element == NowDescribeImage || element == BlankImage;
     const QRect box(MainImage->mapTo(client_, QPoint()), MainImage->size());
     return QRect(element->mapTo(client_, QPoint()), element->size()).intersects(box);
 }
@@ -533,8 +581,8 @@ glancework::Painted TGlancework::repaintNow(Element element)
         return {};
     boxShows_ = target;
     glancework::Painted painted{true, PreciseCountdown::Clock::now(), false};
-    if (presentation_)
-        painted.presentationFollows = presentation_->painted(target == NowDescribeImage);
+    if (FramePresentation* frames = presentation())
+        painted.presentationFollows = frames->painted(target == NowDescribeImage);
     return painted;
 }
 
@@ -571,24 +619,41 @@ void TGlancework::setListFolder(const std::string& folder)
 void TGlancework::startCountdown(int milliseconds)
 {
     Timer1->start(milliseconds);
-    if (presentation_)
-        presentation_->unlock();
+    if (FramePresentation* frames = presentation())
+        frames->unlock();
 }
 
 void TGlancework::lockToFrames(int milliseconds)
 {
-    if (presentation_ && presentation_->lock(std::chrono::milliseconds(milliseconds)))
-        Timer1->holdBack(presentation_->period() * kFrameLockStandInFrames);
+    FramePresentation* frames = presentation();
+    if (frames && frames->lock(std::chrono::milliseconds(milliseconds)))
+        Timer1->holdBack(frames->period() * kFrameLockStandInFrames);
 }
 
-void TGlancework::setFullScreen(bool)
+void TGlancework::setFullScreen(bool fullScreen)
 {
-    // The full-screen view is still to come: the window's picture box shows everything.
+    boxShows_ = nullptr;
+    if (fullScreen) {
+        if (!fullScreen_) {
+            fullScreen_ = new FullScreenView(
+                this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); }, [this] { FullScreenEscape(); });
+            follow(fullScreen_->presentation());
+        }
+        // The ready cue lies over the cover wherever the cover is.
+        fullScreen_->enter(screen(), {MainImage, NowDescribeImage, BlankImage, sessions_->Cue});
+        fullScreen_->setFrameShown(isShown(Element::PictureGroupBox));
+        fullScreen_->setStatus(fromBytes(sessions_->status()));
+    } else if (fullScreen_ && fullScreen_->entered()) {
+        fullScreen_->leave();
+        activateWindow();
+    }
 }
 
 void TGlancework::showSessionStatus(const std::string& status)
 {
     sessions_->showStatus(status);
+    if (fullScreen_)
+        fullScreen_->setStatus(fromBytes(status));
 }
 
 void TGlancework::showReadyCue(bool shown)
@@ -670,13 +735,20 @@ void TGlancework::showNotice(const std::string& notice)
 void TGlancework::stopCountdown()
 {
     Timer1->stop();
-    if (presentation_)
-        presentation_->unlock();
+    if (FramePresentation* frames = presentation())
+        frames->unlock();
 }
 
 double TGlancework::screenScale() const
 {
     return devicePixelRatioF();
+}
+
+glancework::DecodeBox TGlancework::pictureBox() const
+{
+    // The layers' own size and scale: the window's picture box, or the full-screen view's.
+    const qreal scale = MainImage->devicePixelRatioF();
+    return {qRound(MainImage->width() * scale), qRound(MainImage->height() * scale)};
 }
 
 PictureLayer* TGlancework::layer(Element element) const

@@ -31,6 +31,7 @@ class PreciseCountdown;
 class RecallControls;
 class TrainingKeys;
 class FramePresentation;
+class FullScreenView;
 
 class TGlancework : public QScrollArea, private glancework::PracticeElements {
     Q_OBJECT
@@ -108,6 +109,12 @@ public:
     void DescribeButtonClick();
     // A key of the training cycle, pressed in the window whatever has the focus.
     void TrainingKeyPress(glancework::TrainingKey key);
+    // Esc in the full-screen view: back to the window.
+    void FullScreenEscape();
+    // The picture at this path comes next (a session's next step): it is decoded ahead.
+    void prepareNextPicture(const std::string& path);
+    // The full-screen view while the picture layers are shown there, else none.
+    FullScreenView* fullScreenView() const;
     // "Session…" and the key S: the session window. Start there starts the plan's session.
     void SessionButtonClick();
     void SessionStart(const glancework::SessionPlan& plan);
@@ -141,6 +148,7 @@ private:
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
     double screenScale() const override;
+    glancework::DecodeBox pictureBox() const override;
     void selectSpan(glancework::Span span) override;
     void showScoring(bool open, std::optional<int> score) override;
     void showNextSpan(std::optional<glancework::Span> span) override;
@@ -161,6 +169,10 @@ private:
     void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
                      std::int64_t record) override;
 
+    // The frame presentation of the surface the picture layers are on now.
+    FramePresentation* presentation() const;
+    // Its flashes' card and report go to the countdown and the practice.
+    void follow(FramePresentation* presentation);
     // The picture layer an element is, or none.
     PictureLayer* layer(glancework::Element element) const;
     // The shown layer with a picture nearest the top: what the picture box shows, or none.
@@ -175,6 +187,8 @@ private:
     PictureLayer* boxShows_ = nullptr;
     // On a display that reports presentation: the frame lock and what each flash got.
     std::unique_ptr<FramePresentation> presentation_;
+    // Made when first asked for.
+    FullScreenView* fullScreen_ = nullptr;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::Practice practice_;

@@ -62,7 +62,14 @@ void placeBeside(QWidget* newWindow, const QWidget* mainWindow, const QWidget* k
     if (!screen)
         return;
     const QRect window = mainWindow->frameGeometry();
-    const QSize frame = newWindow->size() + (window.size() - mainWindow->geometry().size());
+    const QSize chrome = window.size() - mainWindow->geometry().size();
+    // Narrower, where the window allows it, rather than over the main window.
+    const QRect free = screen->availableGeometry();
+    const int room = std::max(free.right() - window.right(), window.left() - free.left()) - kGap - chrome.width();
+    const int narrowest = std::max(newWindow->minimumSizeHint().width(), newWindow->minimumWidth());
+    if (newWindow->width() > room && room >= narrowest)
+        newWindow->resize(room, newWindow->height());
+    const QSize frame = newWindow->size() + chrome;
     const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
-    newWindow->move(placeBeside(frame, window, clear, screen->availableGeometry()));
+    newWindow->move(placeBeside(frame, window, clear, free));
 }

@@ -7,11 +7,13 @@
 // of it (its clock, frames and shown_ms) is set against the timeline.
 //
 //   build/bench/glancework_compositortiming [xwayland|wayland|both] [flashes per span, default 40]
+//                                           [--full-screen]
 //
 // GLANCEWORK_BENCH_VERBOSE=1 prints every flash and the frames around it; GLANCEWORK_BENCH_KEYS=1
 // starts the flashes with the space bar instead of a click (the window manager then has no click
-// to act on); GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a
-// before and after).
+// to act on); --full-screen times the full-screen view (F11 after the first picture), its spans
+// chosen with - and + and its flashes started with the space bar; GLANCEWORK_PROGRAM names
+// another build of the program to time (an older one, for a before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -51,6 +53,9 @@ struct Flash {
 
 constexpr auto kLookPause = std::chrono::microseconds(500);
 
+// Weston's output, at the X display's top left: the full-screen view fills it.
+constexpr int kOutputWidth = 1024, kOutputHeight = 768;
+
 // Every output frame and commit of the program's surface around one flash, in milliseconds
 // from the click.
 void traceFlash(const Flash& flash, const std::vector<OutputFrame>& frames, const std::vector<SurfaceCommit>& commits,
@@ -74,16 +79,16 @@ void traceFlash(const Flash& flash, const std::vector<OutputFrame>& frames, cons
                 ms(flash.cardSeen - flash.clicked));
 }
 
-bool runMode(WestonSession::Client client, int flashes)
+bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
 {
     const bool verbose = std::getenv("GLANCEWORK_BENCH_VERBOSE") != nullptr;
-    const bool byKey = std::getenv("GLANCEWORK_BENCH_KEYS") != nullptr;
+    const bool byKey = fullScreen || std::getenv("GLANCEWORK_BENCH_KEYS") != nullptr;
     const char* modeName = client == WestonSession::Client::X11 ? "X11 client through Xwayland" : "native Wayland client";
     TempFolder folder;
     makeSolidColourLibrary(folder.path(), 640, 480);
 
     VirtualDisplay screen;
-    WestonSession weston(screen.name(), client);
+    WestonSession weston(screen.name(), client, kOutputWidth, kOutputHeight);
     weston.keepRepainting();
     weston.recordTimeline();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
@@ -97,12 +102,23 @@ bool runMode(WestonSession::Client client, int flashes)
         return false;
     }
     const Point origin = *found;
-    const Point box = at(origin, kPictureBox);
+    Point box = at(origin, kPictureBox);
 
     x.click(at(origin, kNewPicture));
     std::this_thread::sleep_for(300ms);
+    int chosen = -1;
+    if (fullScreen) {
+        x.key("F11");
+        box = {kOutputWidth / 2, kOutputHeight / 2};
+        if (!x.waitForColour(box, kCover, 10s, nullptr, 24, kLookPause)) {
+            std::fprintf(stderr, "%s: the full-screen view did not appear\n", modeName);
+            return false;
+        }
+        std::this_thread::sleep_for(500ms);
+    }
 
-    std::printf("%s%s\n", modeName, byKey ? ", flashes started with the space bar" : "");
+    std::printf("%s%s%s\n", modeName, fullScreen ? ", the full-screen view" : "",
+                byKey ? ", flashes started with the space bar" : "");
     // off: in brackets, those of them whose span lies within a tenth of a frame of halfway
     // between two whole numbers of frames. paused: flashes during which the output paused (of
     // them off, in brackets). Click to presented: median [worst].
@@ -118,11 +134,16 @@ bool runMode(WestonSession::Client client, int flashes)
         // flash button the keyboard focus.
         bool warmedUp = false;
         for (int attempt = 0; attempt < 3 && !warmedUp; ++attempt) {
-            chooseSpan(x, origin, span.index);
-            std::this_thread::sleep_for(500ms);
-            x.moveTo(at(origin, kFlash));
-            std::this_thread::sleep_for(100ms);
-            x.pressAndRelease();
+            if (fullScreen) {
+                chooseSpanByKeys(x, chosen, span.index);
+                x.key("space");
+            } else {
+                chooseSpan(x, origin, span.index);
+                std::this_thread::sleep_for(500ms);
+                x.moveTo(at(origin, kFlash));
+                std::this_thread::sleep_for(100ms);
+                x.pressAndRelease();
+            }
             warmedUp = x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 2s, nullptr, 24,
                                        kLookPause);
             std::this_thread::sleep_for(300ms);
@@ -222,6 +243,10 @@ bool runMode(WestonSession::Client client, int flashes)
         }
     }
     std::printf("\n");
+    if (fullScreen) {
+        x.key("Escape");
+        std::this_thread::sleep_for(500ms);
+    }
     x.click(at(origin, kExit));
     program.waitForExit(10s);
 
@@ -253,18 +278,23 @@ bool runMode(WestonSession::Client client, int flashes)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 1 ? argv[1] : "both";
-    const int flashes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto option = std::find(args.begin(), args.end(), "--full-screen");
+    const bool fullScreen = option != args.end();
+    if (fullScreen)
+        args.erase(option);
+    const std::string mode = !args.empty() ? args[0] : "both";
+    const int flashes = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 40;
     if (mode != "xwayland" && mode != "wayland" && mode != "both") {
-        std::fprintf(stderr, "usage: %s [xwayland|wayland|both] [flashes per span]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [xwayland|wayland|both] [flashes per span] [--full-screen]\n", argv[0]);
         return 2;
     }
     bool complete = true;
     try {
         if (mode != "wayland")
-            complete = runMode(WestonSession::Client::X11, flashes) && complete;
+            complete = runMode(WestonSession::Client::X11, flashes, fullScreen) && complete;
         if (mode != "xwayland")
-            complete = runMode(WestonSession::Client::Wayland, flashes) && complete;
+            complete = runMode(WestonSession::Client::Wayland, flashes, fullScreen) && complete;
     } catch (const std::exception& reason) {
         std::fprintf(stderr, "%s\n", reason.what());
         return 1;

@@ -5,16 +5,22 @@
 // span and against the time on screen seen from here.
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
-//                                      [--recall-pad] [--screen WIDTHxHEIGHT]
+//                                      [--keys | --full-screen | --session] [--recall-pad]
+//                                      [--screen WIDTHxHEIGHT]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
-// also says how many of its flashes ran before the library was made. With --recall-pad the
-// flashes run with the recall pad open beside the window, holding a description and a line drawn
-// after a first flash, the keyboard given back to the window with Esc; the screen must have room
-// for it beside the window (--screen 1920x1080, for the runs without it too, to compare like with
-// like). GLANCEWORK_PROGRAM names another build of the program to time (an older one, for a
-// before and after).
+// also says how many of its flashes ran before the library was made. With --keys the spans are
+// chosen with - and + and the flashes started with the space bar, as in the full-screen view,
+// which --full-screen times (F11 after the first picture; the picture box is the middle of the
+// screen): the two, alternated, compare the view with the window. Latency is then from the key.
+// --session does as --keys in a practice session (the built-in Speed ladder, started with
+// --session): the span steps and the flashes go through the session's own handling.
+// With --recall-pad the flashes run with the recall pad open beside the window, holding a
+// description and a line drawn after a first flash, the keyboard given back to the window with
+// Esc; the screen must have room for it beside the window (--screen 1920x1080, for the runs
+// without it too, to compare like with like). GLANCEWORK_PROGRAM names another build of the
+// program to time (an older one, for a before and after).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -146,12 +152,18 @@ bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
 int main(int argc, char** argv)
 {
     int flashes = 20;
-    bool making = false;
+    bool making = false, byKey = false, fullScreen = false, session = false;
     bool recallPad = false;
     int screenWidth = 1280, screenHeight = 1024;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--making-library") == 0)
             making = true;
+        else if (std::strcmp(argv[i], "--keys") == 0)
+            byKey = true;
+        else if (std::strcmp(argv[i], "--full-screen") == 0)
+            byKey = fullScreen = true;
+        else if (std::strcmp(argv[i], "--session") == 0)
+            byKey = session = true;
         else if (std::strcmp(argv[i], "--recall-pad") == 0)
             recallPad = true;
         else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
@@ -170,14 +182,15 @@ int main(int argc, char** argv)
     XClient x(screen.name());
     const auto started = Clock::now();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
-    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name());
+    Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name(), {},
+                    session ? std::vector<std::string>{"--session", "Speed ladder"} : std::vector<std::string>{});
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
         return 1;
     }
     const Point origin = x.clientOrigin(window);
-    const Point box = at(origin, kPictureBox);
+    Point box = at(origin, kPictureBox);
     Clock::time_point shownAt;
     if (!x.waitForColour(box, kCover, 30s, &shownAt)) {
         std::fprintf(stderr, "the cover did not appear\n");
@@ -196,7 +209,14 @@ int main(int argc, char** argv)
     const auto madeYet = [&] { return making && std::filesystem::exists(madeLibrary); };
     std::optional<Clock::time_point> madeAt;
 
-    x.click(at(origin, kNewPicture));
+    // A session has drawn its first picture, at its first stage's span (1 second).
+    int chosen = session ? 6 : -1;
+    if (session) {
+        XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+        x.click(at(origin, kPictureBox));
+    } else {
+        x.click(at(origin, kNewPicture));
+    }
     std::this_thread::sleep_for(300ms);
     if (recallPad) {
         if (!openRecallPad(x, window, origin, box)) {
@@ -205,24 +225,44 @@ int main(int argc, char** argv)
         }
         std::printf("with the recall pad open beside the window\n\n");
     }
+    if (fullScreen) {
+        x.key("F11");
+        box = {screenWidth / 2, screenHeight / 2};
+        if (!x.waitForColour(box, kCover, 10s)) {
+            std::fprintf(stderr, "the full-screen view did not appear\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(300ms);
+    }
 
     const SpanItem spans[] = {
         {"1/10 second", 9, 100}, {"1/4 second", 8, 250}, {"1/2 second", 7, 500}, {"1 second", 6, 1000},
         {"5 seconds", 5, 5000},
     };
+    std::printf("%s\n", fullScreen ? "the full-screen view, flashes started with the space bar"
+                       : session  ? "a practice session in the window, flashes started with the space bar"
+                       : byKey    ? "the window, flashes started with the space bar"
+                                  : "the window, flashes clicked");
     std::printf("%-12s %4s %14s %14s %18s%s\n", "span", "n", "median error", "worst error", "median latency",
                 making ? "   while making" : "");
     for (const SpanItem& span : spans) {
-        chooseSpan(x, origin, span.index);
+        if (byKey)
+            chooseSpanByKeys(x, chosen, span.index);
+        else
+            chooseSpan(x, origin, span.index);
 
         std::vector<double> errors, latencies;
         int duringMaking = 0;
         // The pointer rests on the button before the click, as a user's does.
-        x.moveTo(at(origin, kFlash));
+        if (!byKey)
+            x.moveTo(at(origin, kFlash));
         std::this_thread::sleep_for(100ms);
         for (int i = 0; i < flashes; ++i) {
             const auto clicked = Clock::now();
-            x.pressAndRelease();
+            if (byKey)
+                x.key("space");
+            else
+                x.pressAndRelease();
             Clock::time_point shown, covered;
             if (!x.waitForColour(box, kPicture, 5s, &shown) ||
                 !x.waitForColour(box, kCard, std::chrono::milliseconds(span.milliseconds) + 5s, &covered)) {
@@ -256,6 +296,15 @@ int main(int argc, char** argv)
             std::printf("\nthe library of %d photos was still being made after the last flash: %d photos done\n",
                         kMakingPhotos, photosDone(data + "/glancework/Categories"));
     }
+    if (fullScreen) {
+        x.key("Escape");
+        box = at(origin, kPictureBox);
+        if (!x.waitForColour(box, kCover, 10s) && !x.waitForColour(box, kCard, 1s)) {
+            std::fprintf(stderr, "the window did not come back from the full-screen view\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(300ms);
+    }
 
     // The program's own measure of each flash, as its journal keeps it: flashes of 1/4 s, each
     // judged and scored, against the span and against the time on screen seen from here.
@@ -264,6 +313,9 @@ int main(int argc, char** argv)
     x.click(at(origin, kNewPicture));
     chooseSpan(x, origin, 8);
     for (int i = 0; i < flashes; ++i) {
+        // Each step of a session comes at its stage's span.
+        if (session && i > 0)
+            chooseSpan(x, origin, 8);
         x.click(at(origin, kFlash));
         Clock::time_point shown, covered;
         if (!x.waitForColour(box, kPicture, 5s, &shown) || !x.waitForColour(box, kCard, 5s, &covered)) {

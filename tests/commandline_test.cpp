@@ -122,8 +122,9 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
     for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "-platform NAME",
-                             "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n"
-                             "      S sessions, Esc ends a session, D describe and sketch what you saw\n"})
+                             "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
+                             "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
+                             "      Esc leaves full screen, else ends a session\n"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " is not in\n" << help.out;
     EXPECT_NE(help.out.find("practice journal    " + data + "/glancework/journal.sqlite3\n"), std::string::npos)
         << help.out;

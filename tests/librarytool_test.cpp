@@ -206,6 +206,33 @@ TEST_F(LibraryTool, ScenesComeOutTheSameForTheSameSeedWithBothCards)
     }
 }
 
+TEST_F(LibraryTool, ALargeLibraryHasPicturesAndCardsOfNineTimesTheArea)
+{
+    writeFile(photos + "/a-photo.jpg", makeJpeg({.width = 2400, .height = 1800}));
+    writeFile(photos + "/b-small.jpg", makeJpeg({.width = 800, .height = 450}));
+    const ToolRun run = runTool({"make", photos, categories + "/07-Large", "--size", "large", "--cards",
+                                 "--description", "Detail"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string name : {"1", "2", "0", "00"}) {
+        const Picture picture = loadJpegFile(categories + "/07-Large/" + name + ".jpg", {});
+        EXPECT_EQ(picture.width, 1920) << name;
+        EXPECT_EQ(picture.height, 1440) << name;
+    }
+
+    const std::pair<std::vector<std::string>, const char*> misuses[] = {
+        {{"make", photos, categories + "/08-Huge", "--size", "huge", "--description", "x"},
+         "--size is standard or large, not \"huge\""},
+        {{"scenes", photos, photos, categories + "/08-Huge", "--size", "large", "--description", "x"},
+         "--size does not go with this mode"},
+    };
+    for (const auto& [args, message] : misuses) {
+        const ToolRun refused = runTool(args);
+        EXPECT_EQ(refused.exitCode, 2) << refused.output;
+        EXPECT_NE(refused.output.find(message), std::string::npos) << refused.output;
+        EXPECT_FALSE(fs::exists(categories + "/08-Huge"));
+    }
+}
+
 struct RefusalCase {
     const char* name;
     const char* photos; // relative to the test's folder; "photos" holds only a text file

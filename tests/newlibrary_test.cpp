@@ -284,6 +284,29 @@ TEST(WindowPlacement, WithNoPlaceClearOfTheBoxItCoversTheLeastOfIt)
     EXPECT_EQ(placed.left(), 800 - 476);
 }
 
+TEST(WindowPlacement, AWindowThatCanBeNarrowerIsNarrowedToStayBesideTheMainWindow)
+{
+    QWidget mainWindow;
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    mainWindow.setGeometry(screen.left(), screen.top(), screen.width() / 2, screen.height() / 2);
+    const int room = screen.right() - mainWindow.frameGeometry().right() - 8;
+    struct Case {
+        const char* name;
+        int narrowest;
+        bool beside;
+    };
+    for (const Case& c : {Case{"narrowed", room / 2, true}, Case{"too wide to narrow", room + 50, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget review(&mainWindow, Qt::Window);
+        review.setMinimumWidth(c.narrowest);
+        review.resize(room + 100, 200);
+        placeBeside(&review, &mainWindow, &mainWindow);
+        EXPECT_EQ(review.width(), c.beside ? room : room + 100);
+        if (c.beside)
+            EXPECT_FALSE(review.geometry().intersects(mainWindow.frameGeometry()));
+    }
+}
+
 TEST_F(NewLibrary, OpensBesideTheWindowNeverOverThePictureBox)
 {
     // The offscreen screen is small: the window is moved so that one side has room.
@@ -336,8 +359,9 @@ TEST_F(NewLibrary, ALongMessageTakesTheLinesItNeedsBelowTheFields)
 {
     NewLibraryDialog& dialog = openDialog();
     // Top to bottom: none may lie over the next.
-    const QWidget* column[] = {dialog.photosEdit(), dialog.nameEdit(), dialog.descriptionEdit(), dialog.cropButton(),
-                               dialog.letterboxButton(), dialog.messageLabel(), dialog.makeButton()};
+    const QWidget* column[] = {dialog.photosEdit(),          dialog.nameEdit(),        dialog.descriptionEdit(),
+                               dialog.cropButton(),          dialog.letterboxButton(), dialog.standardSizeButton(),
+                               dialog.largeSizeButton(),     dialog.messageLabel(),    dialog.makeButton()};
     for (const int width : {460, 320}) {
         SCOPED_TRACE(width);
         dialog.resize(width, dialog.height());
@@ -376,6 +400,32 @@ TEST_F(NewLibrary, MakesThePicturesToFillTheFrameOrShowTheWholePhoto)
         const std::uint32_t top = picture.pixels[320] & 0xFFFFFF;
         for (const int shift : {16, 8, 0})
             EXPECT_NEAR((top >> shift) & 0xFF, (c.topMiddle >> shift) & 0xFF, 12) << std::hex << top;
+    }
+}
+
+struct SizeCase {
+    bool large;
+    int width;
+};
+
+TEST_F(NewLibrary, MakesStandardOrLargePicturesAndTheSizeLeavesTheFitAsChosen)
+{
+    writeFile(photos + "/wide.jpg", makeJpeg({.width = 2000, .height = 500, .solid = kGreen}));
+    NewLibraryDialog& dialog = openDialog();
+    EXPECT_TRUE(dialog.standardSizeButton()->isChecked()) << "the standard size unless asked";
+    dialog.letterboxButton()->click();
+    const SizeCase cases[] = {{true, 1920}, {false, 640}};
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        (c.large ? dialog.largeSizeButton() : dialog.standardSizeButton())->click();
+        EXPECT_TRUE(dialog.letterboxButton()->isChecked()) << "one choice of each";
+        const std::string name = "07-Wide-" + std::to_string(c.width);
+        make(dialog, photos, name);
+        ASSERT_TRUE(finish(dialog));
+        const Picture picture = loadJpegFile(userFolder + "/Categories/" + name + "/1.jpg", {});
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.width * 3 / 4);
+        EXPECT_NEAR((picture.pixels[static_cast<std::size_t>(c.width / 2)] >> 8) & 0xFF, 0x18, 12) << "shown whole";
     }
 }
 

@@ -4,14 +4,19 @@
 #include "practice/practice.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/glanceerror.h"
 #include "journal/journalstore.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "practice/expiryestimate.h"
 #include "recordingelements.h"
@@ -41,7 +46,7 @@ public:
     Practice& open()
     {
         practice = std::make_unique<Practice>(
-            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }}, journal,
+            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }, loads.loader()}, journal,
             [this] { return elements.now; }, [] { return std::time_t(1781700000); });
         practice->FormCreate();
         elements.take();
@@ -79,6 +84,42 @@ public:
 
     std::vector<JournalRecord> records() const { return JournalStore(journal).records(); }
 
+    // The path "Get a new picture" draws next.
+    std::string nextDraw() const
+    {
+        PictureLibrary library = practice->training().library();
+        return library.setPictureFile(library.drawNumber());
+    }
+
+    // Every picture decoded, and on which thread: the test's own is the window's.
+    class Loads {
+    public:
+        Platform::LoadPicture loader()
+        {
+            return [this](const std::string& path, DecodeBox box) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    paths_.emplace_back(path, std::this_thread::get_id() == window_);
+                }
+                return loadJpegFile(path, box);
+            };
+        }
+        // Of this path, or of any when empty; by the window's thread, or by any.
+        int count(const std::string& path = "", bool byWindowOnly = false)
+        {
+            const std::lock_guard lock(mutex_);
+            return static_cast<int>(std::count_if(paths_.begin(), paths_.end(), [&](const auto& load) {
+                return (path.empty() || load.first == path) && (!byWindowOnly || load.second);
+            }));
+        }
+
+    private:
+        std::mutex mutex_;
+        std::vector<std::pair<std::string, bool>> paths_;
+        std::thread::id window_ = std::this_thread::get_id();
+    };
+
+    Loads loads;
     TempFolder folder;
     std::string journal = folder.path() + "/data/journal.sqlite3";
     RecordingElements elements;
@@ -339,6 +380,155 @@ TEST_F(PracticeCycle, TheCountdownExpiresAsEarlyAsItsCardTakesToReachTheScreen)
     elements.paintTakes = 2ms;
     flashToCard();
     EXPECT_EQ(elements.lead, 2ms);
+}
+
+TEST_F(PracticeCycle, APicturePreparedAheadIsTakenInsteadOfDecodedAtTheDraw)
+{
+    open();
+    const std::string next = nextDraw();
+    practice->prepareNextPicture(next);
+    ASSERT_TRUE(practice->waitForNextPicture());
+    EXPECT_EQ(loads.count(next), 1);
+    EXPECT_EQ(loads.count(next, true), 0) << "decoded by the worker";
+
+    practice->NewPicButtonClick();
+    EXPECT_EQ(practice->training().library().PictureFile, next);
+    EXPECT_EQ(loads.count(next), 1) << "taken, not decoded again";
+    const auto& picture = practice->training().view().layer(Element::MainImage).picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 480) << "fitted to the box it is shown in";
+    EXPECT_EQ(picture->height, 360);
+    EXPECT_FALSE(practice->waitForNextPicture()) << "nothing is left to take";
+
+    practice->NewPicButtonClick();
+    EXPECT_EQ(loads.count(practice->training().library().PictureFile, true), 1) << "not prepared: decoded at the draw";
+}
+
+struct PreparedCase {
+    const char* name;
+    // Makes the next picture's file what the case needs; returns the path to prepare.
+    std::function<std::string(const std::string& next, const std::string& folder)> arrange;
+};
+
+// Whatever was prepared, the draw ends as it would have without: the same elements changed in
+// the same order, the same message, the same picture.
+TEST_F(PracticeCycle, AStaleOrFailingPreparedPictureChangesNothingOfTheDraw)
+{
+    const auto breakWith = [](std::string content) {
+        return [content](const std::string& next, const std::string&) {
+            std::filesystem::remove(next);
+            writeFile(next, content);
+            return next;
+        };
+    };
+    const PreparedCase cases[] = {
+        {"another picture prepared", [](const std::string&, const std::string& folder) {
+             return folder + "/Categories/01-Random/7.jpg";
+         }},
+        {"missing", [](const std::string& next, const std::string&) {
+             std::filesystem::remove(next);
+             return next;
+         }},
+        {"no JPEG", breakWith("not a picture")},
+        {"refused by the decoder", breakWith("\xFF\xD8\x12\x34\x56")},
+    };
+    for (const PreparedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        const std::string prepared = c.arrange(nextDraw(), folder.path());
+        struct Outcome {
+            Log log;
+            std::string message;
+            std::string file;
+            std::vector<std::uint32_t> pixels;
+        };
+        const auto draw = [&](bool prepare) {
+            open();
+            if (prepare) {
+                practice->prepareNextPicture(prepared);
+                EXPECT_TRUE(practice->waitForNextPicture());
+            }
+            Outcome outcome;
+            try {
+                practice->NewPicButtonClick();
+            } catch (const GlanceError& error) {
+                outcome.message = error.message();
+            }
+            outcome.log = elements.take();
+            outcome.file = practice->training().library().PictureFile;
+            if (const auto& picture = practice->training().view().layer(Element::MainImage).picture)
+                outcome.pixels = picture->pixels;
+            return outcome;
+        };
+        const Outcome plain = draw(false), ahead = draw(true);
+        EXPECT_EQ(ahead.log, plain.log);
+        EXPECT_EQ(ahead.message, plain.message);
+        EXPECT_EQ(ahead.file, plain.file);
+        EXPECT_EQ(ahead.pixels, plain.pixels);
+        std::filesystem::remove(plain.file);
+        std::filesystem::create_symlink("1.jpg", plain.file);
+    }
+}
+
+TEST_F(PracticeCycle, NothingIsDecodedWhileAFlashIsOnScreen)
+{
+    open();
+    practice->NewPicButtonClick();
+    chooseSpan(9);
+    const int decoded = loads.count();
+    practice->FlashPicButtonClick();
+    practice->prepareNextPicture(nextDraw());
+    EXPECT_FALSE(practice->waitForNextPicture()) << "held back until the card is up";
+    EXPECT_EQ(loads.count(), decoded);
+    expire(100ms);
+    EXPECT_EQ(loads.count("", true), decoded) << "neither the flash nor its card decodes";
+    EXPECT_TRUE(practice->waitForNextPicture());
+}
+
+TEST_F(PracticeCycle, FullScreenDecodesTheLayersForItsBoxAndWaitsForAFlashToEnd)
+{
+    const auto sizes = [this] {
+        std::vector<std::pair<int, int>> sizes;
+        for (Element layer : {Element::MainImage, Element::NowDescribeImage, Element::BlankImage}) {
+            const auto& picture = practice->training().view().layer(layer).picture;
+            sizes.emplace_back(picture->width, picture->height);
+        }
+        return sizes;
+    };
+    using Sizes = std::vector<std::pair<int, int>>;
+    open();
+    practice->NewPicButtonClick();
+    chooseSpan(9);
+    practice->prepareNextPicture(nextDraw());
+    elements.take();
+    practice->keyPressed(TrainingKey::FullScreen);
+    Log log = elements.take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "full screen");
+    for (const char* layer : {"MainImage", "NowDescribeImage", "BlankImage"})
+        EXPECT_TRUE(contains(log, std::string("picture ") + layer)) << layer;
+    EXPECT_EQ(sizes(), Sizes(3, {1024, 768}));
+    ASSERT_TRUE(practice->waitForNextPicture()) << "prepared again for the new box";
+    const std::string next = nextDraw();
+    practice->NewPicButtonClick();
+    EXPECT_EQ(loads.count(next, true), 0) << "taken at the draw";
+    EXPECT_EQ(practice->training().view().layer(Element::MainImage).picture->width, 1024);
+
+    practice->FlashPicButtonClick();
+    elements.take();
+    practice->keyPressed(TrainingKey::FullScreen);
+    EXPECT_TRUE(elements.take().empty()) << "not during the flash";
+    EXPECT_TRUE(elements.fullScreen);
+    expire(100ms);
+    log = elements.take();
+    const auto card = std::find(log.begin(), log.end(), "repaint NowDescribeImage");
+    const auto window = std::find(log.begin(), log.end(), "window");
+    EXPECT_TRUE(card < window) << "after the card, at the flash's end";
+    ASSERT_NE(window, log.end());
+    EXPECT_EQ(sizes(), Sizes(3, {480, 360}));
+
+    practice->setFullScreen(false);
+    EXPECT_TRUE(elements.take().empty()) << "nothing to change";
 }
 
 struct EstimateCase {

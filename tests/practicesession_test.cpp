@@ -5,9 +5,12 @@
 #include "practice/practice.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "base/glanceerror.h"
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
+#include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "recordingelements.h"
 
@@ -161,6 +165,42 @@ TEST_F(PracticeSession, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKe
     stepWithKeys(1);
     EXPECT_EQ(practice->session(), nullptr) << "the last score ends the session";
     EXPECT_EQ(elements.reviews.size(), 2u);
+}
+
+TEST_F(PracticeSession, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
+{
+    std::mutex mutex;
+    std::vector<std::string> decodedAtTheDraw;
+    const std::thread::id window = std::this_thread::get_id();
+    practice = std::make_unique<Practice>(
+        elements,
+        Platform{[this] { return folder.path(); }, [] { return 5489u; },
+                 [&](const std::string& path, DecodeBox box) {
+                     if (std::this_thread::get_id() == window) {
+                         const std::lock_guard lock(mutex);
+                         decodedAtTheDraw.push_back(path);
+                     }
+                     return loadJpegFile(path, box);
+                 }},
+        journal, [this] { return elements.now; }, [] { return std::time_t(1781700000); });
+    practice->FormCreate();
+    ASSERT_EQ(practice->startSession(plan("Ahead", {{3, span(250)}})), "");
+
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        practice->keyPressed(TrainingKey::Flash);
+        expire();
+        EXPECT_TRUE(practice->waitForNextPicture()) << "the card is up: the next step's picture is under way";
+        practice->keyPressed(TrainingKey::Judge);
+        {
+            const std::lock_guard lock(mutex);
+            decodedAtTheDraw.clear();
+        }
+        practice->keyPressed(TrainingKey::Score3);
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count(decodedAtTheDraw.begin(), decodedAtTheDraw.end(), pictureFile()), 0)
+            << "taken as it was prepared, not decoded at the score";
+    }
 }
 
 TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)

@@ -391,6 +391,9 @@ private:
         case TrainingKey::Session:
         case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
             break;
+        case TrainingKey::FullScreen:
+            acts = before.isVisible(E::PictureGroupBox);
+            break;
         }
         if (!acts && (!sameScreen(before, view) || !elements_.take().empty()))
             return Violation{"a key whose button is hidden does nothing", ""};

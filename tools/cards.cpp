@@ -40,25 +40,27 @@ QFont cardFont(const QString& family, int pixelSize)
 
 } // namespace
 
-QImage drawBlankCover()
+QImage drawBlankCover(QSize size)
 {
-    QImage cover(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    QImage cover(size, QImage::Format_RGB32);
     QPainter painter(&cover);
-    QLinearGradient shade(0, 0, 0, kFrameHeight);
+    QLinearGradient shade(0, 0, 0, size.height());
     shade.setColorAt(0.0, QColor(0x5d, 0x6d, 0x7e));
     shade.setColorAt(1.0, QColor(0x4a, 0x58, 0x67));
     painter.fillRect(cover.rect(), shade);
     return cover;
 }
 
-QImage drawDescribeCard()
+QImage drawDescribeCard(QSize size)
 {
     const QString family = cardFontFamily();
-    QImage card(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    QImage card(size, QImage::Format_RGB32);
     card.fill(QColor(0xf7, 0xf3, 0xea));
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Laid out at the standard size; a larger card is the same card drawn finer, not enlarged.
+    painter.scale(static_cast<double>(size.width()) / kFrameWidth, static_cast<double>(size.height()) / kFrameHeight);
 
     painter.setPen(QPen(QColor(0x2f, 0x4b, 0x6e), 6));
     painter.drawRoundedRect(QRectF(18, 18, kFrameWidth - 36, kFrameHeight - 36), 18, 18);

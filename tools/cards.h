@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 namespace glancework::librarytool {
 
-// A calm, plain card that tells nothing about the picture under it.
-QImage drawBlankCover();
+// A calm, plain card that tells nothing about the picture under it, of the library's size.
+QImage drawBlankCover(QSize size);
 
-// A large prompt to describe and sketch what was just seen. Needs a QGuiApplication for its
-// fonts; throws MakingError when neither the Liberation nor the DejaVu fonts are installed.
-QImage drawDescribeCard();
+// A large prompt to describe and sketch what was just seen, drawn afresh at the library's size.
+// Needs a QGuiApplication for its fonts; throws MakingError when neither the Liberation nor the
+// DejaVu fonts are installed.
+QImage drawDescribeCard(QSize size);
 
 } // namespace glancework::librarytool

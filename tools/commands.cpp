@@ -18,11 +18,11 @@ void warnSkipped(std::ostream& warnings, const std::string& path, const std::str
     warnings << "glancework-library: warning: skipping \"" << path << "\": " << reason << "\n";
 }
 
-void addCards(LibraryWriter& writer, const CommonOptions& options)
+void addCards(LibraryWriter& writer, const CommonOptions& options, PictureSize size = PictureSize::Standard)
 {
     if (options.cards) {
-        writer.addNamed("00.jpg", drawBlankCover());
-        writer.addNamed("0.jpg", drawDescribeCard());
+        writer.addNamed("00.jpg", drawBlankCover(frameSize(size)));
+        writer.addNamed("0.jpg", drawDescribeCard(frameSize(size)));
     }
 }
 
@@ -79,13 +79,13 @@ std::vector<QImage> loadBackgrounds(const std::string& folder, std::ostream& war
 
 void makeLibrary(const MakeOptions& options, std::ostream& out, std::ostream& warnings)
 {
-    LibraryMaker maker({options.photos, options.common.library, options.fit, options.common.overwrite});
+    LibraryMaker maker({options.photos, options.common.library, options.fit, options.common.overwrite, options.size});
     for (std::size_t warned = 0; maker.makeNext();) {
         for (; warned < maker.skipped().size(); ++warned)
             warnSkipped(warnings, maker.skipped()[warned].path, maker.skipped()[warned].reason);
     }
     if (maker.writer().count() > 0)
-        addCards(maker.writer(), options.common);
+        addCards(maker.writer(), options.common, options.size);
     maker.commit(options.common.description);
     reportMade(maker.writer(), out);
 }

@@ -20,6 +20,7 @@ struct MakeOptions {
     CommonOptions common;
     std::string photos;
     librarymaking::Fit fit = librarymaking::Fit::Crop;
+    librarymaking::PictureSize size = librarymaking::PictureSize::Standard;
 };
 
 struct SceneOptions {

@@ -46,16 +46,21 @@ make: one library picture from every photo directly in the folder PHOTOS (not
   EXIF orientation says.
   Files that are no picture, and photos damaged or cut short so that only
   part of them can be read, are skipped with a warning.
-  Every picture is 640 x 480, a good JPEG (quality 85):
+  Every picture is a good JPEG (quality 85) of the shape 4:3:
   --fit crop                scale the photo to fill the whole frame and cut off
                             what sticks out, evenly on both sides (the default)
   --fit letterbox           scale the whole photo into the frame and fill the
                             rest with dark bars
+  --size standard           640 x 480 pixels (the default): the window's
+                            picture box, even on a screen at twice its scale
+  --size large              1920 x 1440 pixels: all the detail the full-screen
+                            view (F11) can show on a large screen, for about
+                            nine times the room on the disk
   Transparent parts of a photo become dark grey.
 
 scenes: scene pictures, each a photographed background with a few
   photographed objects on it, different in kind, size, place and facing, for
-  practising counts, colours, positions and directions.
+  practising counts, colours, positions and directions; 640 x 480 each.
   OBJECTS                   cut-out photos of objects with a transparent
                             surround (PNG, WebP). Files in a subfolder are of the
                             kind named by the subfolder; a scene takes objects
@@ -109,8 +114,8 @@ struct Arguments {
 
 bool takesValue(const std::string& option)
 {
-    return option == "--description" || option == "--description-file" || option == "--fit" || option == "--count"
-        || option == "--seed" || option == "--objects";
+    return option == "--description" || option == "--description-file" || option == "--fit" || option == "--size"
+        || option == "--count" || option == "--seed" || option == "--objects";
 }
 
 Arguments split(const std::vector<std::string>& args)
@@ -213,6 +218,12 @@ void run(const std::string& mode, const Arguments& arguments)
     if (mode == "make") {
         MakeOptions options;
         options.common = commonOptions(arguments, [&options](const std::string& name, const std::string& value) {
+            if (name == "--size") {
+                if (value != "standard" && value != "large")
+                    throw UsageError("--size is standard or large, not \"" + value + "\"");
+                options.size = value == "large" ? PictureSize::Large : PictureSize::Standard;
+                return true;
+            }
             if (name != "--fit")
                 return false;
             if (value != "crop" && value != "letterbox")

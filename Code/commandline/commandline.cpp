@@ -70,8 +70,9 @@ const QtOption kQtOptions[] = {
 };
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
-constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress\n"
-                         "      S sessions, Esc ends a session, D describe and sketch what you saw\n";
+constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
+                         "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
+                         "      Esc leaves full screen, else ends a session\n";
 
 std::string baseName(const char* path)
 {

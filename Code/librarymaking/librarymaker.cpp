@@ -51,6 +51,7 @@ LibraryMaker::LibraryMaker(const Request& request)
     : photosFolder_(request.photos),
       photos_(listFolder(request.photos, Entry::File)),
       fit_(request.fit),
+      size_(request.size),
       writer_(request.library, request.overwrite)
 {
 }
@@ -61,7 +62,7 @@ bool LibraryMaker::makeNext()
         return false;
     const std::string& path = photos_[next_++];
     try {
-        writer_.add(fitToFrame(readPicture(path, QSize(kFrameWidth, kFrameHeight)), fit_));
+        writer_.add(fitToFrame(readPicture(path, frameSize(size_)), fit_, size_));
     } catch (const DamagedPicture& error) {
         skipped_.push_back({path, error.what(), true});
     } catch (const NotAPicture& error) {

@@ -30,6 +30,7 @@ public:
         std::string library; // the library folder to make, its description file beside it
         Fit fit = Fit::Crop;
         bool overwrite = false;
+        PictureSize size = PictureSize::Standard;
     };
     struct Skipped {
         std::string path;
@@ -58,6 +59,7 @@ private:
     std::string photosFolder_;
     std::vector<std::string> photos_;
     Fit fit_;
+    PictureSize size_;
     LibraryWriter writer_;
     std::size_t next_ = 0;
     std::vector<Skipped> skipped_;

@@ -123,15 +123,20 @@ QImage readPicture(const std::string& path, QSize atLeast)
     return readWithQt(path);
 }
 
-QImage fitToFrame(const QImage& photo, Fit fit)
+QSize frameSize(PictureSize size)
 {
-    const QSize frame(kFrameWidth, kFrameHeight);
+    return size == PictureSize::Large ? QSize(3 * kFrameWidth, 3 * kFrameHeight) : QSize(kFrameWidth, kFrameHeight);
+}
+
+QImage fitToFrame(const QImage& photo, Fit fit, PictureSize size)
+{
+    const QSize frame = frameSize(size);
     const QImage scaled = photo.scaled(frame, fit == Fit::Crop ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio,
                                        Qt::SmoothTransformation);
     QImage result(frame, QImage::Format_RGB32);
     result.fill(kBarColour);
     QPainter painter(&result);
-    painter.drawImage((kFrameWidth - scaled.width()) / 2, (kFrameHeight - scaled.height()) / 2, scaled);
+    painter.drawImage((frame.width() - scaled.width()) / 2, (frame.height() - scaled.height()) / 2, scaled);
     return result;
 }
 

@@ -12,10 +12,19 @@
 
 namespace glancework::librarymaking {
 
-// Every library picture has the 4:3 shape of the program's picture layer.
+// Every library picture has the 4:3 shape of the program's picture layer; this is the standard
+// size.
 inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
 inline constexpr int kJpegQuality = 85;
+
+enum class PictureSize {
+    Standard, // kFrameWidth x kFrameHeight: the picture box's detail, and some to spare
+    Large,    // 1920 x 1440: the full-screen view's detail on a large screen, for nine times the room
+};
+
+// The pictures' size in pixels.
+QSize frameSize(PictureSize size);
 
 // A failure that stops the making of a library; what() is the whole message, as the tool says it.
 class MakingError : public std::runtime_error {
@@ -56,8 +65,8 @@ enum class Fit {
     Letterbox, // show the whole photo, with dark bars on two sides
 };
 
-// The photo scaled to exactly kFrameWidth x kFrameHeight, centred.
-QImage fitToFrame(const QImage& photo, Fit fit);
+// The photo scaled to exactly the frame's size, centred.
+QImage fitToFrame(const QImage& photo, Fit fit, PictureSize size = PictureSize::Standard);
 
 // A baseline JPEG of the picture, 4:2:0, through libjpeg's compressor.
 std::vector<unsigned char> encodeJpeg(const QImage& picture, int quality = kJpegQuality);

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/process.h"
 #include "journal/journaltime.h"
+#include "jpeg/picturescaling.h"
 #include "practice/picturequeue.h"
 #include "practice/reviewschedule.h"
 #include "practice/sketchfiles.h"
@@ -45,12 +46,25 @@ double milliseconds(std::chrono::nanoseconds duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+Platform withLoader(Platform platform, Platform::LoadPicture load)
+{
+    platform.loadPicture = std::move(load);
+    return platform;
+}
+
 } // namespace
 
 Practice::Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now,
                    PracticeJournal::Now wallClock)
     : window_(window), now_(std::move(now)), workingFolder_(platform.workingFolder), tickCount_(platform.tickCount),
-      wallClock_(wallClock), training_(*this, std::move(platform)),
+      wallClock_(wallClock),
+      decode_([load = platform.loadPicture](const std::string& path, DecodeBox box) {
+          return stretched(load(path, box), box);
+      }),
+      ahead_(decode_),
+      training_(*this, withLoader(std::move(platform), [this](const std::string& path, DecodeBox box) {
+                    return loadPicture(path, box);
+                })),
       journal_(std::move(journalPath), std::move(wallClock)),
       recall_(window, journal_, sketchesFolderBeside(journal_.path()))
 {
@@ -109,6 +123,7 @@ void Practice::newPicture(const std::string* chosen)
             journal_.pictureDrawn(training_.view().layer(Element::MainImage).file);
             showJournalState();
             showRecallOffer();
+            afterFlash();
         });
 }
 
@@ -147,7 +162,9 @@ void Practice::flash()
     awaitingPresentation_ = false;
     const bool flashing = training_.view().timerEnabled;
     const std::uint64_t paints = stopwatch_.paints();
-    training_.FlashPicButtonClick();
+    // Nothing is decoded ahead while the picture is on screen.
+    ahead_.hold(true);
+    thenAlways([this] { training_.FlashPicButtonClick(); }, [this] { afterFlash(); });
     // Flashing again while the countdown runs is no new flash.
     if (flashing || !training_.view().timerEnabled)
         return;
@@ -177,13 +194,14 @@ void Practice::Timer1Timer()
                [&] {
                    expiryStarted_.reset();
                    showRecallOffer();
-                   if (!stopwatch_.running() || training_.view().timerEnabled)
-                       return;
-                   const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
-                   // Where the display will report when it showed the card of a flash locked to
-                   // frames, its report soon tells the flash's time on screen better.
-                   awaitingPresentation_ = flash->shownMs && presentationFollows_;
-                   journal_.flashed(flash->span, flash->shownMs);
+                   if (stopwatch_.running() && !training_.view().timerEnabled) {
+                       const std::optional<FlashStopwatch::Ended> flash = stopwatch_.end(paints);
+                       // Where the display will report when it showed the card of a flash locked
+                       // to frames, its report soon tells the flash's time on screen better.
+                       awaitingPresentation_ = flash->shownMs && presentationFollows_;
+                       journal_.flashed(flash->span, flash->shownMs);
+                   }
+                   afterFlash();
                });
     const ViewState& view = training_.view();
     if (session_ && view.isVisible(Element::NowDescribeImage) && !view.timerEnabled)
@@ -203,6 +221,7 @@ void Practice::JudgeResultsButtonClick()
                    recall_.judged(training_.view().layer(Element::MainImage).picture);
                    showJournalState();
                    showRecallOffer();
+                   afterFlash();
                });
     prepareFollowing();
 }
@@ -300,6 +319,9 @@ void Practice::keyPressed(TrainingKey key)
         if (journal_.scoringOpen())
             score(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
         break;
+    case TrainingKey::FullScreen:
+        setFullScreen(!fullScreenWanted_);
+        break;
     case TrainingKey::Describe:
         if (recall_.offered())
             DescribeButtonClick();
@@ -334,9 +356,43 @@ void Practice::presented(const FlashTiming& timing)
                        milliseconds(timing.period));
 }
 
-void Practice::prepareNextPicture(const std::string&)
+void Practice::prepareNextPicture(const std::string& path)
 {
-    // Decoding ahead is still to come: the picture is decoded when it is drawn.
+    nextPicture_ = path;
+    ahead_.hold(training_.view().timerEnabled);
+    ahead_.prepare(path, window_.pictureBox());
+}
+
+bool Practice::waitForNextPicture() const
+{
+    return ahead_.waitUntilReady();
+}
+
+void Practice::setFullScreen(bool fullScreen)
+{
+    fullScreenWanted_ = fullScreen;
+    afterFlash();
+}
+
+void Practice::afterFlash()
+{
+    // A flash runs from its picture to its card: the countdown is running.
+    const bool flashing = training_.view().timerEnabled;
+    ahead_.hold(flashing);
+    if (flashing || fullScreenShown_ == fullScreenWanted_)
+        return;
+    fullScreenShown_ = fullScreenWanted_;
+    window_.setFullScreen(fullScreenShown_);
+    training_.decodeLayersAgain();
+    if (!nextPicture_.empty())
+        ahead_.prepare(nextPicture_, window_.pictureBox());
+}
+
+Picture Practice::loadPicture(const std::string& path, DecodeBox box)
+{
+    if (std::optional<Picture> prepared = ahead_.take(path, box))
+        return std::move(*prepared);
+    return decode_(path, box);
 }
 
 std::string Practice::startSession(const SessionPlan& plan)
@@ -403,7 +459,7 @@ std::string Practice::beginSession(SessionPlan plan, std::vector<SessionPicture>
     const bool fullScreen = plan.fullScreen;
     session_ = std::make_unique<Session>(id, std::move(plan), std::move(pictures));
     if (fullScreen)
-        window_.setFullScreen(true);
+        setFullScreen(true);
     beginStep();
     return {};
 }
@@ -513,7 +569,7 @@ void Practice::endSession(bool review)
     journal_.setSession({}, {});
     showJournalState();
     if (ended->plan().fullScreen)
-        window_.setFullScreen(false);
+        setFullScreen(false);
     if (review && !ended->review().pictures.empty())
         window_.sessionEnded(ended->review());
 }
@@ -617,7 +673,9 @@ void Practice::setCaption(Element button, const std::string& caption)
 
 void Practice::setPicture(Element layer, std::shared_ptr<const Picture> picture)
 {
+    std::shared_ptr<const Picture> replaced = std::exchange(shown_[ViewState::layerIndex(layer)], picture);
     window_.setPicture(layer, std::move(picture));
+    ahead_.dispose(std::move(replaced));
 }
 
 Painted Practice::repaintNow(Element layer)
@@ -660,6 +718,11 @@ void Practice::stopCountdown()
 double Practice::screenScale() const
 {
     return window_.screenScale();
+}
+
+DecodeBox Practice::pictureBox() const
+{
+    return window_.pictureBox();
 }
 
 } // namespace glancework

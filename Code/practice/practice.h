@@ -5,6 +5,7 @@
 // sessions, which draw each picture from their queue and drive the same rules step by step.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "journal/journalrecord.h"
 #include "journal/practicejournal.h"
 #include "practice/expiryestimate.h"
+#include "practice/pictureahead.h"
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
 #include "practice/recall.h"
@@ -69,8 +71,16 @@ public:
     // What the display presented of the last flash locked to frames.
     void presented(const FlashTiming& timing);
     // The picture at this path comes next: it is decoded ahead, off the path of any flash, so
-    // that drawing it shows its cover at once.
+    // that drawing it shows its cover at once. Decoding waits while a flash is on screen.
     void prepareNextPicture(const std::string& path);
+    // Blocks until the picture asked for last is decoded ahead (benchmarks and tests wait for
+    // it, from any thread); false when none is asked for, or a flash holds it back.
+    bool waitForNextPicture() const;
+    // The cover, the picture and the card shown full screen, or back in the window's picture box;
+    // the layers' pictures are decoded again for the box they move to. Asked during a flash, the
+    // change waits for the flash's end.
+    void setFullScreen(bool fullScreen);
+    bool fullScreen() const { return fullScreenWanted_; }
 
     // Practice sessions. Starts a session of the plan, with pictures of the chosen library (for
     // Review, the pictures due, of every library); one under way ends first. Returns why it cannot
@@ -108,6 +118,7 @@ private:
     void startCountdown(int milliseconds) override;
     void stopCountdown() override;
     double screenScale() const override;
+    DecodeBox pictureBox() const override;
 
     // What a session waits for, on its own timer.
     enum class SessionWait { Nothing, ReadyCue, RecallLimit, Pause };
@@ -132,6 +143,11 @@ private:
 
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
+    // After an event that may have ended a flash: what waited for its end goes ahead.
+    void afterFlash();
+    // Through the training's loader: the picture decoded ahead when it is this one, else decoded
+    // now; either way fitted to the box.
+    Picture loadPicture(const std::string& path, DecodeBox box);
     // The span the countdown is set to: a flash started now lasts it.
     Span countdownSpan() const;
     void showJournalState();
@@ -143,6 +159,10 @@ private:
     std::function<std::string()> workingFolder_;
     std::function<std::uint32_t()> tickCount_;
     PracticeJournal::Now wallClock_;
+    // The platform's loader, its pictures fitted to the box they are shown in.
+    PictureAhead::Load decode_;
+    // Before the training, which loads its pictures through it.
+    PictureAhead ahead_;
     FlashTraining training_;
     PracticeJournal journal_;
     Recall recall_;
@@ -157,6 +177,12 @@ private:
     bool presentationFollows_ = false;
     // The last flash's time on screen is still to come from the display, for the journal.
     bool awaitingPresentation_ = false;
+    // The picture asked to come next, decoded again ahead when the box changes.
+    std::string nextPicture_;
+    // What each layer shows, so that a picture replaced is let go of off the way to the screen.
+    std::array<std::shared_ptr<const Picture>, 3> shown_;
+    bool fullScreenWanted_ = false;
+    bool fullScreenShown_ = false;
 
     std::unique_ptr<Session> session_;
     int sessionsStarted_ = 0;

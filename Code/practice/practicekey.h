@@ -20,6 +20,8 @@ enum class TrainingKey {
     EndSession,
     // Opens the recall pad while the describe card is up.
     Describe,
+    // Shows the picture layers full screen, or back in the window.
+    FullScreen,
 };
 
 } // namespace glancework

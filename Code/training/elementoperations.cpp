@@ -1,6 +1,9 @@
 #include "training/elementoperations.h"
 
 #include <array>
+#include <cmath>
+
+#include "training/viewstate.h"
 
 namespace glancework {
 
@@ -15,6 +18,12 @@ const char* elementName(Element element)
         "Label2",
     };
     return names[static_cast<std::size_t>(element)];
+}
+
+DecodeBox ElementOperations::pictureBox() const
+{
+    const double scale = screenScale();
+    return {static_cast<int>(std::lround(kLayerWidth * scale)), static_cast<int>(std::lround(kLayerHeight * scale))};
 }
 
 } // namespace glancework

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jpeg/jpegdecoder.h"
 #include "jpeg/picture.h"
 
 namespace glancework {
@@ -73,6 +74,9 @@ public:
     // Device pixels per layout pixel on the window's screen: pictures are decoded for the layers'
     // size in device pixels, so a high-density screen shows their detail.
     virtual double screenScale() const { return 1.0; }
+    // The box the picture layers are shown in, in device pixels: every picture is decoded for it.
+    // The window's picture box at its screen's scale, unless the layers are shown elsewhere.
+    virtual DecodeBox pictureBox() const;
 };
 
 } // namespace glancework

@@ -1,11 +1,11 @@
 #include "training/flashtraining.h"
 
-#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/glanceerror.h"
 #include "base/workingfolder.h"
 #include "jpeg/jpegdecoder.h"
 
@@ -169,6 +169,21 @@ void FlashTraining::countdownExpired()
         elements_.startCountdown(view_.timerInterval);
 }
 
+void FlashTraining::decodeLayersAgain()
+{
+    for (Element layer : {Element::MainImage, Element::NowDescribeImage, Element::BlankImage}) {
+        const LayerState& state = view_.layer(layer);
+        if (state.file.empty())
+            continue;
+        try {
+            showPictureFile(layer, state.file);
+        } catch (const GlanceError&) {
+            elements_.setPicture(layer, state.picture);
+            elements_.repaintNow(layer);
+        }
+    }
+}
+
 void FlashTraining::setVisible(Element element, bool visible)
 {
     view_.visible[static_cast<std::size_t>(element)] = visible;
@@ -183,10 +198,7 @@ void FlashTraining::setFlashCaption(const char* caption)
 
 void FlashTraining::showPictureFile(Element layer, const std::string& path)
 {
-    const double scale = elements_.screenScale();
-    const DecodeBox box{static_cast<int>(std::lround(kLayerWidth * scale)),
-                        static_cast<int>(std::lround(kLayerHeight * scale))};
-    auto picture = std::make_shared<const Picture>(loadJpegFile(path, box));
+    auto picture = std::make_shared<const Picture>(platform_.loadPicture(path, elements_.pictureBox()));
     LayerState& state = view_.layer(layer);
     state.picture = picture;
     state.file = path;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "jpeg/jpegdecoder.h"
 #include "training/elementoperations.h"
 #include "training/picturelibrary.h"
 #include "training/viewstate.h"
@@ -16,6 +17,10 @@ namespace glancework {
 struct Platform {
     std::function<std::string()> workingFolder;
     std::function<std::uint32_t()> tickCount; // milliseconds, wrapping at 2^32
+    // Decodes a picture file for the box it is shown in, failing as loadJpegFile does; the practice
+    // puts pictures decoded ahead in its place.
+    using LoadPicture = std::function<Picture(const std::string& path, DecodeBox box)>;
+    LoadPicture loadPicture = loadJpegFile;
 };
 
 Platform systemPlatform();
@@ -44,6 +49,11 @@ public:
     // The window's countdown ran out. An expiry that arrives after the countdown was disabled
     // is dropped; otherwise Timer1Timer runs.
     void countdownExpired();
+    // The layers are now shown in a box of another size (the window's picture box, the full
+    // screen): each layer's picture is decoded again for it and repainted. A file that no longer
+    // decodes leaves its layer showing the picture it had, stretched to the box; nothing is
+    // reported, since no handler of the user's failed.
+    void decodeLayersAgain();
 
     const ViewState& view() const { return view_; }
     const PictureLibrary& library() const { return library_; }

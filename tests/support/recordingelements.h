@@ -78,6 +78,7 @@ public:
         fullScreen = on;
         log.push_back(on ? "full screen" : "window");
     }
+    DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
 
     void showSessionStatus(const std::string& status) override { sessionStatus = status; }
     void showReadyCue(bool shown) override
@@ -150,6 +151,8 @@ public:
     std::string noticeShown;
     Clock::duration lead{};
     bool fullScreen = false;
+    // The largest 4:3 box of the stand-in screen, in device pixels.
+    DecodeBox fullScreenBox{1024, 768};
     // A session's line, cue, judging and timer as last shown; the reviews of the sessions ended.
     std::string sessionStatus;
     bool readyCue = false;

@@ -129,8 +129,12 @@ void changeEnvironment(const std::vector<std::string>& environment)
 } // namespace
 
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
-                 const std::vector<std::string>& environment)
+                 const std::vector<std::string>& environment, const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -142,7 +146,7 @@ Program::Program(const std::string& path, const std::string& folder, const std::
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");
         changeEnvironment(environment);
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
 }
@@ -514,6 +518,21 @@ void window::chooseSpan(XClient& x, Point origin, int index, int scale)
         x.key("Down");
     x.key("Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+void window::chooseSpanByKeys(XClient& x, int& chosen, int index)
+{
+    using namespace std::chrono_literals;
+    if (chosen < 0) {
+        x.key("minus");
+        chosen = 1;
+        std::this_thread::sleep_for(50ms);
+    }
+    for (; chosen != index; chosen += chosen < index ? 1 : -1) {
+        x.key(chosen < index ? "minus" : "plus");
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(250ms);
 }
 
 } // namespace glancework::testing

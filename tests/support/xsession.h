@@ -40,9 +40,9 @@ void useHomeIn(const std::string& folder);
 class Program {
 public:
     // The program in a folder with DISPLAY set and its home there too (useHomeIn), the
-    // environment's changes after that.
+    // environment's changes after that, with these arguments.
     Program(const std::string& path, const std::string& folder, const std::string& display,
-            const std::vector<std::string>& environment = {});
+            const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {});
     // Any command in a folder, with these changes to the environment and its output (both
     // streams) to a file.
     Program(const std::vector<std::string>& command, const std::string& folder,
@@ -157,6 +157,11 @@ struct SpanItem {
 
 // Opens the time span list and chooses the item with this index by keyboard.
 void chooseSpan(XClient& x, Point origin, int index, int scale = 1);
+
+// Chooses the item with this index with the keys - and + alone, as in the full-screen view, from
+// the item chosen before (-1: none yet; then - takes "1 minute", which a fresh journal suggests
+// nothing against), and keeps it in `chosen`.
+void chooseSpanByKeys(XClient& x, int& chosen, int index);
 
 } // namespace window
 
