@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the benchmarks: flash timing read from the screen under Xvfb (the
-# argument: flashes per span, 20 when omitted), in the window and in the full-screen view, flash
-# timing in a compositor's frames under Weston (twice as many flashes per span), in the window and
-# full screen, the key to the next picture's cover on screen, then "Get a new picture", the JPEG
-# decode, the practice journal, and the recall pad's strokes from pointer move to screen and in
-# the process.
+# argument: flashes per span, 20 when omitted), in the window, in the full-screen view and in a
+# practice session, flash timing in a compositor's frames under Weston (twice as many flashes per
+# span), in the window and full screen, the key to the next picture's cover on screen, then "Get
+# a new picture", the JPEG decode, the practice journal, and the recall pad's strokes from pointer
+# move to screen and in the process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,6 +15,8 @@ scripts/build.sh plain --target glancework_flashtiming glancework_compositortimi
 build/bench/glancework_flashtiming "${1:-20}"
 echo
 build/bench/glancework_flashtiming "${1:-20}" --full-screen
+echo
+build/bench/glancework_flashtiming "${1:-20}" --session
 echo
 build/bench/glancework_compositortiming both "$((2 * ${1:-20}))"
 echo
