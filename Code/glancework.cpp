@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "applicationsetup.h"
-#include "commandline/commandline.h"
-#include "librarymaking/librarywriter.h"
-#include "userlibraries/shippedlibraries.h"
 #include "base/paths.h"
 #include "base/userdatafolder.h"
 #include "base/workingfolder.h"
+#include "commandline/commandline.h"
+#include "librarymaking/librarywriter.h"
+#include "userlibraries/shippedlibraries.h"
 
 int main(int argc, char* argv[])
 {

@@ -17,9 +17,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/userdatafolder.h"
 #include "librarymakingjob.h"
 #include "windowplacement.h"
-#include "base/userdatafolder.h"
 
 namespace {
 

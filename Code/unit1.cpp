@@ -19,27 +19,27 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "base/glanceerror.h"
 #include "base/paths.h"
 #include "bytetext.h"
 #include "errorreport.h"
 #include "framepresentation.h"
 #include "fullscreenview.h"
-#include "base/glanceerror.h"
 #include "instantbutton.h"
 #include "librarylist.h"
 #include "newlibrarydialog.h"
 #include "picturelayer.h"
+#include "practice/picturequeue.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
-#include "practice/picturequeue.h"
 #include "readycue.h"
 #include "recallcontrols.h"
 #include "scorerow.h"
 #include "sessioncontrols.h"
 #include "sessionplans/planstore.h"
+#include "training/viewstate.h"
 #include "trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
-#include "training/viewstate.h"
 
 using glancework::Element;
 

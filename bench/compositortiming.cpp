@@ -29,8 +29,8 @@
 
 #include "journal/journalstore.h"
 #include "jpegwriter.h"
-#include "westonsession.h"
 #include "timingfigures.h"
+#include "westonsession.h"
 #include "xsession.h"
 
 using namespace glancework::testing;

@@ -14,8 +14,9 @@
 // chosen with - and + and the flashes started with the space bar, as in the full-screen view,
 // which --full-screen times (F11 after the first picture; the picture box is the middle of the
 // screen): the two, alternated, compare the view with the window. Latency is then from the key.
-// --session does as --keys in a practice session (the built-in Speed ladder, started with
-// --session): the span steps and the flashes go through the session's own handling.
+// --session does as --keys in a practice session (a plan of one stage at 1/4 second, long enough
+// for every flash, started with --session): the span steps, the flashes and the scores go through
+// the session's own handling.
 // With --recall-pad the flashes run with the recall pad open beside the window, holding a
 // description and a line drawn after a first flash, the keyboard given back to the window with
 // Esc; the screen must have room for it beside the window (--screen 1920x1080, for the runs
@@ -147,6 +148,8 @@ bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
     return x.waitForFocus(window, 5s);
 }
 
+constexpr char kSessionPlan[] = "Flash timing";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,13 +180,20 @@ int main(int argc, char** argv)
     const std::string data = folder.path() + "/home/.local/share";
     const std::string photos = making ? makeCameraPhotos(folder.path()) : std::string();
     const std::string madeLibrary = data + "/glancework/Categories/07-Camera";
+    if (session) {
+        // The spans' flashes take the first step, the scored ones one step each, and one step is
+        // left so that the session is still running at the end.
+        std::filesystem::create_directories(data + "/glancework");
+        writeFile(data + "/glancework/plans.txt", std::string("glancework-plans 1\n\nplan ") + kSessionPlan
+                                                      + "\nstage " + std::to_string(flashes + 3) + " 250\n");
+    }
 
     VirtualDisplay screen(screenWidth, screenHeight);
     XClient x(screen.name());
     const auto started = Clock::now();
     const char* path = std::getenv("GLANCEWORK_PROGRAM");
     Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name(), {},
-                    session ? std::vector<std::string>{"--session", "Speed ladder"} : std::vector<std::string>{});
+                    session ? std::vector<std::string>{"--session", kSessionPlan} : std::vector<std::string>{});
     const unsigned long window = x.waitForWindow("Glancework", 30s);
     if (window == 0) {
         std::fprintf(stderr, "the window did not appear\n");
@@ -209,8 +219,8 @@ int main(int argc, char** argv)
     const auto madeYet = [&] { return making && std::filesystem::exists(madeLibrary); };
     std::optional<Clock::time_point> madeAt;
 
-    // A session has drawn its first picture, at its first stage's span (1 second).
-    int chosen = session ? 6 : -1;
+    // A session has drawn its first picture, at its stage's span (1/4 second).
+    int chosen = session ? 8 : -1;
     if (session) {
         XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
         x.click(at(origin, kPictureBox));
@@ -313,9 +323,6 @@ int main(int argc, char** argv)
     x.click(at(origin, kNewPicture));
     chooseSpan(x, origin, 8);
     for (int i = 0; i < flashes; ++i) {
-        // Each step of a session comes at its stage's span.
-        if (session && i > 0)
-            chooseSpan(x, origin, 8);
         x.click(at(origin, kFlash));
         Clock::time_point shown, covered;
         if (!x.waitForColour(box, kPicture, 5s, &shown) || !x.waitForColour(box, kCard, 5s, &covered)) {
@@ -329,7 +336,9 @@ int main(int argc, char** argv)
             return 1;
         }
         x.key("3");
-        x.click(at(origin, kNewPicture));
+        // In a session the score has begun the next step.
+        if (!session)
+            x.click(at(origin, kNewPicture));
         std::this_thread::sleep_for(150ms);
     }
     x.click(at(origin, kExit));

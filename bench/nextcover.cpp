@@ -105,6 +105,28 @@ double since(Clock::rep from, Clock::rep to)
     return ms(Clock::duration(to - from));
 }
 
+// Presses the key once the screen has settled and times it to the cover on screen; with `split`,
+// also where that time went.
+bool timeToCover(XClient& x, Moments& moments, Point box, const char* key, std::vector<double>& times, Draws* split)
+{
+    std::this_thread::sleep_for(100ms);
+    moments.key = moments.paint = 0;
+    const auto pressed = Clock::now();
+    x.key(key);
+    Clock::time_point covered;
+    if (!x.waitForColour(box, window::kCover, 10s, &covered)) {
+        std::fprintf(stderr, "the cover did not come\n");
+        return false;
+    }
+    times.push_back(ms(covered - pressed));
+    if (split != nullptr && moments.key != 0 && moments.paint != 0) {
+        split->toWindow.push_back(since(pressed.time_since_epoch().count(), moments.key));
+        split->toPaint.push_back(since(moments.key, moments.paint));
+        split->toScreen.push_back(since(moments.paint, covered.time_since_epoch().count()));
+    }
+    return true;
+}
+
 // The driver: shows the picture in full, maybe prepares the next, presses N and times the cover.
 bool drive(TGlancework& window, Moments& moments, const std::string& display, int draws, bool fullScreen,
            Draws& out)
@@ -143,21 +165,8 @@ bool drive(TGlancework& window, Moments& moments, const std::string& display, in
             std::fprintf(stderr, "the next picture was not decoded ahead\n");
             return false;
         }
-        std::this_thread::sleep_for(100ms);
-        moments.key = moments.paint = 0;
-        const auto pressed = Clock::now();
-        x.key("n");
-        Clock::time_point covered;
-        if (!x.waitForColour(box, window::kCover, 10s, &covered)) {
-            std::fprintf(stderr, "the cover did not come\n");
+        if (!timeToCover(x, moments, box, "n", ahead ? out.ahead : out.atTheDraw, ahead ? &out : nullptr))
             return false;
-        }
-        (ahead ? out.ahead : out.atTheDraw).push_back(ms(covered - pressed));
-        if (ahead && moments.key != 0 && moments.paint != 0) {
-            out.toWindow.push_back(since(pressed.time_since_epoch().count(), moments.key));
-            out.toPaint.push_back(since(moments.key, moments.paint));
-            out.toScreen.push_back(since(moments.paint, covered.time_since_epoch().count()));
-        }
         std::this_thread::sleep_for(50ms);
     }
     return true;
@@ -205,21 +214,8 @@ bool driveSession(TGlancework& window, Moments& moments, const std::string& disp
             std::fprintf(stderr, "the next picture was not decoded ahead\n");
             return false;
         }
-        std::this_thread::sleep_for(100ms);
-        moments.key = moments.paint = 0;
-        const auto pressed = Clock::now();
-        x.key("3");
-        Clock::time_point covered;
-        if (!x.waitForColour(box, window::kCover, 10s, &covered)) {
-            std::fprintf(stderr, "the cover did not come\n");
+        if (!timeToCover(x, moments, box, "3", out.ahead, &out))
             return false;
-        }
-        out.ahead.push_back(ms(covered - pressed));
-        if (moments.key != 0 && moments.paint != 0) {
-            out.toWindow.push_back(since(pressed.time_since_epoch().count(), moments.key));
-            out.toPaint.push_back(since(moments.key, moments.paint));
-            out.toScreen.push_back(since(moments.paint, covered.time_since_epoch().count()));
-        }
         std::this_thread::sleep_for(50ms);
     }
     return true;

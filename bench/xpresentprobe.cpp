@@ -15,8 +15,8 @@
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
-#include "westonsession.h"
 #include "timingfigures.h"
+#include "westonsession.h"
 #include "xsession.h"
 
 using namespace glancework::testing;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "training/flashtraining.h"
 #include "jpegwriter.h"
 #include "recordingelements.h"
+#include "training/flashtraining.h"
 
 using namespace glancework;
 using namespace glancework::testing;

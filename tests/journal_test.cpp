@@ -29,10 +29,10 @@
 #include "journal/journalexport.h"
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
-#include "jpegwriter.h"
 #include "journal/practicejournal.h"
 #include "journal/progresssummary.h"
 #include "journal/spansuggestion.h"
+#include "jpegwriter.h"
 
 using namespace glancework;
 using glancework::testing::TempFolder;

@@ -16,9 +16,9 @@
 #include <QPainter>
 
 #include "jpeg/jpegdecoder.h"
+#include "jpeg/picture.h"
 #include "jpegwriter.h"
 #include "librarymaking/librarywriter.h"
-#include "jpeg/picture.h"
 #include "training/picturelibrary.h"
 
 using namespace glancework;

@@ -302,8 +302,9 @@ TEST(WindowPlacement, AWindowThatCanBeNarrowerIsNarrowedToStayBesideTheMainWindo
         review.resize(room + 100, 200);
         placeBeside(&review, &mainWindow, &mainWindow);
         EXPECT_EQ(review.width(), c.beside ? room : room + 100);
-        if (c.beside)
+        if (c.beside) {
             EXPECT_FALSE(review.geometry().intersects(mainWindow.frameGeometry()));
+        }
     }
 }
 

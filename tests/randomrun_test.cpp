@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "base/glanceerror.h"
-#include "practice/practice.h"
 #include "jpegwriter.h"
 #include "knownfailures.h"
+#include "practice/practice.h"
 #include "recordingelements.h"
 
 using namespace glancework;

@@ -42,9 +42,9 @@
 #include "picturelayer.h"
 #include "practicecontrols.h"
 #include "precisecountdown.h"
-#include "recallcontrols.h"
 #include "progresswindow.h"
 #include "readycue.h"
+#include "recallcontrols.h"
 #include "scorerow.h"
 #include "sessioncontrols.h"
 

@@ -11,9 +11,9 @@
 
 #include <QGuiApplication>
 
+#include "base/userdatafolder.h"
 #include "commands.h"
 #include "userlibraries/shippedlibraries.h"
-#include "base/userdatafolder.h"
 
 using namespace glancework::librarymaking;
 using namespace glancework::librarytool;

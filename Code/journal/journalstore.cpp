@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "base/clock.h"
+#include "base/errorreason.h"
 #include "base/glanceerror.h"
 #include "base/paths.h"
 #include "base/userdatafolder.h"
@@ -39,30 +40,6 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
 }
 
-std::string reasonForErrno(int error, const std::string& folder)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "the disk is full";
-    case EACCES:
-    case EPERM:
-        return "Glancework may not write in " + folder;
-    case EROFS:
-        return "the disk that holds " + folder + " is read-only";
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return "the folder " + folder + " cannot be made";
-    default: {
-        std::string text = std::strerror(error);
-        if (!text.empty())
-            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-        return text;
-    }
-    }
-}
-
 [[noreturn]] void fail(sqlite3* db, int code, const std::string& path)
 {
     switch (code & 0xFF) {
@@ -79,7 +56,7 @@ std::string reasonForErrno(int error, const std::string& folder)
     }
     std::string reason;
     if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
-        reason = reasonForErrno(error, folderOf(path));
+        reason = writingFailure(error, folderOf(path));
     else if ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_PERM)
         reason = "Glancework may not write in " + folderOf(path);
     else
@@ -243,7 +220,7 @@ JournalStore::JournalStore(const std::string& path, Access access, const Now& no
             aside = damagedJournalName(path_, time, n);
         if (const int error = renamePath(path_, aside); error != 0)
             throw GlanceError("the journal is damaged and cannot be moved aside (" +
-                              reasonForErrno(error, folderOf(path_)) + ")");
+                              writingFailure(error, folderOf(path_)) + ")");
         // Its write-ahead log and shared memory belong to it: a new journal must not replay them.
         for (const char* suffix : {"-wal", "-shm"}) {
             if (pathExists(path_ + suffix))
@@ -260,7 +237,7 @@ void JournalStore::open(Access access)
 {
     if (access == Access::ReadWrite) {
         if (const int error = makeFolders(folderOf(path_)); error != 0)
-            throw GlanceError(reasonForErrno(error, folderOf(path_)));
+            throw GlanceError(writingFailure(error, folderOf(path_)));
     }
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     sqlite3* db = connect(path_, flags);

@@ -11,9 +11,9 @@
 
 #include <jpeglib.h>
 
-#include "jpeg/exiforientation.h"
 #include "base/files.h"
 #include "base/glanceerror.h"
+#include "jpeg/exiforientation.h"
 
 namespace glancework {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "base/paths.h"
 #include "base/process.h"
-#include "training/picturelibrary.h"
 #include "librarymaking/pictureio.h"
+#include "training/picturelibrary.h"
 
 namespace glancework::librarymaking {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/errorreason.h"
 #include "base/files.h"
 #include "base/glanceerror.h"
 #include "base/paths.h"
@@ -26,25 +27,6 @@ std::string fileName(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string reasonForErrno(int error, const std::string& folder)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "the disk is full";
-    case EACCES:
-    case EPERM:
-        return "Glancework may not write in " + folder;
-    case EROFS:
-        return "the disk that holds " + folder + " is read-only";
-    case ENOENT:
-    case ENOTDIR:
-        return "the folder " + folder + " cannot be made";
-    default:
-        return std::strerror(error);
-    }
 }
 
 const char* kindName(SessionPlan::Kind kind)
@@ -123,7 +105,7 @@ std::vector<SessionPlan> PlanStore::load()
     if (const int renameError = renamePath(path_, aside); renameError != 0) {
         keep_ = "they are damaged and cannot be moved aside";
         notice_ = "Your session plans are damaged and cannot be moved aside (" +
-                  reasonForErrno(renameError, folderOf(path_)) + "), so changes to them are not saved.";
+                  writingFailure(renameError, folderOf(path_)) + "), so changes to them are not saved.";
         return {};
     }
     notice_ = "Your session plans were damaged, so they were moved aside as " + fileName(aside) +
@@ -148,10 +130,10 @@ void PlanStore::save(const std::vector<SessionPlan>& plans)
         throw GlanceError(keep_);
     const std::string folder = folderOf(path_);
     if (const int error = makeFolders(folder); error != 0)
-        throw GlanceError(reasonForErrno(error, folder));
+        throw GlanceError(writingFailure(error, folder));
     const std::string text = formatPlans(plans);
     if (const int error = replaceFile(path_, text.data(), text.size()); error != 0)
-        throw GlanceError(reasonForErrno(error, folder));
+        throw GlanceError(writingFailure(error, folder));
 }
 
 std::string formatPlans(const std::vector<SessionPlan>& plans)

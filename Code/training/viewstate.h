@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/timespan.h"
+#include "jpeg/picture.h"
 #include "training/elementoperations.h"
 #include "training/instructions.h"
-#include "jpeg/picture.h"
 
 namespace glancework {
 

@@ -13,10 +13,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "training/flashtraining.h"
 #include "base/glanceerror.h"
 #include "jpegwriter.h"
 #include "knownfailures.h"
+#include "training/flashtraining.h"
 
 using namespace glancework;
 namespace fs = std::filesystem;
