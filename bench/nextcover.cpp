@@ -127,27 +127,39 @@ bool timeToCover(XClient& x, Moments& moments, Point box, const char* key, std::
     return true;
 }
 
+// Without a window manager the window takes the keys once it took a click.
+void takeKeys(TGlancework& window, XClient& x)
+{
+    QPoint margin;
+    onWindow(window, [&] { margin = window.mapToGlobal(QPoint(10, 300)); });
+    x.click({margin.x(), margin.y()});
+    std::this_thread::sleep_for(300ms);
+}
+
+// Where the picture is on the screen, in the window or full screen.
+Point pictureBoxCentre(TGlancework& window)
+{
+    Point box;
+    onWindow(window, [&] {
+        const QPoint at = window.MainImage->mapToGlobal(window.MainImage->rect().center());
+        box = {at.x(), at.y()};
+    });
+    return box;
+}
+
 // The driver: shows the picture in full, maybe prepares the next, presses N and times the cover.
 bool drive(TGlancework& window, Moments& moments, const std::string& display, int draws, bool fullScreen,
            Draws& out)
 {
     XClient x(display);
-    QPoint margin;
-    onWindow(window, [&] { margin = window.mapToGlobal(QPoint(10, 300)); });
-    // Without a window manager the window takes the keys once it took a click.
-    x.click({margin.x(), margin.y()});
-    std::this_thread::sleep_for(300ms);
+    takeKeys(window, x);
     x.key("n");
     std::this_thread::sleep_for(300ms);
     if (fullScreen) {
         x.key("F11");
         std::this_thread::sleep_for(1s);
     }
-    Point box;
-    onWindow(window, [&] {
-        const QPoint at = window.MainImage->mapToGlobal(window.MainImage->rect().center());
-        box = {at.x(), at.y()};
-    });
+    const Point box = pictureBoxCentre(window);
     for (int i = 0; i < 2 * draws; ++i) {
         const bool ahead = i % 2 == 1;
         onWindow(window, [&] {
@@ -178,20 +190,13 @@ bool driveSession(TGlancework& window, Moments& moments, const std::string& disp
                   Draws& out)
 {
     XClient x(display);
-    QPoint margin;
-    onWindow(window, [&] { margin = window.mapToGlobal(QPoint(10, 300)); });
-    x.click({margin.x(), margin.y()});
-    std::this_thread::sleep_for(300ms);
+    takeKeys(window, x);
     onWindow(window, [&] {
         SessionPlan plan{.name = "Next cover", .stages = {{draws + 1, *Span::atIndex(9)}}, .fullScreen = fullScreen};
         window.SessionStart(plan);
     });
     std::this_thread::sleep_for(1s);
-    Point box;
-    onWindow(window, [&] {
-        const QPoint at = window.MainImage->mapToGlobal(window.MainImage->rect().center());
-        box = {at.x(), at.y()};
-    });
+    const Point box = pictureBoxCentre(window);
     const auto waitWhile = [&](std::uint32_t colour) {
         const auto until = Clock::now() + 10s;
         while (coloursNear(x.pixel(box), colour, 24))
