@@ -51,6 +51,20 @@ public:
     std::optional<Program> program;
 };
 
+// The window manager's request to close a window, as its close box sends it.
+void requestClose(XClient& x, unsigned long window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.display(), window, False, NoEventMask, &close);
+    XFlush(x.display());
+}
+
 TEST_F(EndToEnd, AWholeTrainingCycleOnScreen)
 {
     makeLibraries();
@@ -131,16 +145,8 @@ TEST_F(EndToEnd, WithoutLibrariesTheErrorIsReportedAndTheWindowStillOpens)
     const unsigned long window = x.waitForWindow("Glancework", 10s);
     ASSERT_NE(window, 0u) << "the window did not open after the error";
 
-    // The close box: the window manager's request to close.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.display(), window, False, NoEventMask, &close);
-    XFlush(x.display());
+    // The close box.
+    requestClose(x, window);
     EXPECT_EQ(program.waitForExit(10s), 0);
 }
 
@@ -255,20 +261,6 @@ TEST_F(EndToEnd, TwoCyclesFromTheKeyboardAloneAreInTheExportedJournal)
     }
 }
 
-// The window manager's request to close a window, as its close box sends it.
-void requestClose(XClient& x, unsigned long window)
-{
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.display(), window, False, NoEventMask, &close);
-    XFlush(x.display());
-}
-
 TEST_F(EndToEnd, ASessionFromTheCommandLineRunsOnKeysAloneAndIsInTheJournal)
 {
     // A library of five pictures, and a plan of three of them at 1/2 second.
@@ -292,8 +284,7 @@ TEST_F(EndToEnd, ASessionFromTheCommandLineRunsOnKeysAloneAndIsInTheJournal)
     const Point box = at(origin, kPictureBox);
     ASSERT_TRUE(x.waitForColour(box, kCover, 5s)) << "the session's first picture did not come under the cover";
     XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
-    XFlush(x.display());
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(x.waitForFocus(window, 5s)) << "the window did not take the keyboard";
 
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);
