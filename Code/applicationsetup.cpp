@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QTimer>
 
-#include "displaycheck.h"
+#include "window/shared/displaycheck.h"
 #include "unit1.h"
 
 void prepareEnvironment()

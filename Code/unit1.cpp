@@ -21,24 +21,24 @@
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
-#include "bytetext.h"
-#include "errorreport.h"
-#include "framepresentation.h"
-#include "fullscreenview.h"
-#include "instantbutton.h"
-#include "librarylist.h"
-#include "newlibrarydialog.h"
-#include "picturelayer.h"
+#include "window/shared/bytetext.h"
+#include "window/shared/errorreport.h"
+#include "window/picturebox/framepresentation.h"
+#include "window/picturebox/fullscreenview.h"
+#include "window/shared/instantbutton.h"
+#include "window/libraries/librarylist.h"
+#include "window/libraries/newlibrarydialog.h"
+#include "window/picturebox/picturelayer.h"
 #include "practice/picturequeue.h"
-#include "practicecontrols.h"
-#include "precisecountdown.h"
-#include "readycue.h"
-#include "recallcontrols.h"
-#include "scorerow.h"
-#include "sessioncontrols.h"
+#include "window/progress/progresscontrols.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/sessions/readycue.h"
+#include "window/recall/recallcontrols.h"
+#include "window/shared/scorerow.h"
+#include "window/sessions/sessioncontrols.h"
 #include "sessionplans/planstore.h"
 #include "training/viewstate.h"
-#include "trainingkeys.h"
+#include "window/shared/trainingkeys.h"
 #include "userlibraries/shippedlibraries.h"
 
 using glancework::Element;
@@ -208,7 +208,7 @@ void TGlancework::createElements()
 
     // Beside the layout, covering none of it: the score row and the suggested span in the strip
     // between the picture box and the logo, the Progress button left of the libraries' title.
-    controls_ = new PracticeControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
+    controls_ = new ProgressControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
                                       inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
                                      this);
     // Beside the layout too: "Session…" left of the title, a session's line between the journal's

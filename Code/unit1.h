@@ -25,7 +25,7 @@ class QTextEdit;
 class LibraryList;
 class NewLibraryDialog;
 class PictureLayer;
-class PracticeControls;
+class ProgressControls;
 class SessionControls;
 class PreciseCountdown;
 class RecallControls;
@@ -79,7 +79,7 @@ public:
     const glancework::Practice& practice() const { return practice_; }
     const glancework::FlashTraining& training() const { return practice_.training(); }
     // The score row, the suggested span, the journal's notice and the progress window.
-    PracticeControls& practiceControls() const { return *controls_; }
+    ProgressControls& progressControls() const { return *controls_; }
     // "Session…", the session's status line and ready cue, the session and review windows.
     SessionControls& sessionControls() const { return *sessions_; }
     // "Describe…", the recall pad and the sketches' writing.
@@ -192,7 +192,7 @@ private:
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
     glancework::Practice practice_;
-    PracticeControls* controls_ = nullptr;
+    ProgressControls* controls_ = nullptr;
     SessionControls* sessions_ = nullptr;
     RecallControls* recall_ = nullptr;
     TrainingKeys* keys_ = nullptr;

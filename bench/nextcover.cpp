@@ -34,7 +34,7 @@
 
 #include "applicationsetup.h"
 #include "jpegwriter.h"
-#include "picturelayer.h"
+#include "window/picturebox/picturelayer.h"
 #include "sessionplans/sessionplan.h"
 #include "timingfigures.h"
 #include "unit1.h"

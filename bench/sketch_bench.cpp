@@ -11,8 +11,8 @@
 #include <QTabletEvent>
 
 #include "applicationsetup.h"
-#include "sketchcanvas.h"
-#include "sketchimage.h"
+#include "window/recall/sketchcanvas.h"
+#include "window/recall/sketchimage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "displaycheck.h"
+#include "window/shared/displaycheck.h"
 #include "jpegwriter.h"
 #include "xsession.h"
 

@@ -18,12 +18,12 @@
 #include <QTest>
 
 #include "applicationsetup.h"
-#include "fullscreenview.h"
+#include "window/picturebox/fullscreenview.h"
 #include "jpegwriter.h"
-#include "picturelayer.h"
-#include "precisecountdown.h"
-#include "readycue.h"
-#include "sessioncontrols.h"
+#include "window/picturebox/picturelayer.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/sessions/readycue.h"
+#include "window/sessions/sessioncontrols.h"
 
 using namespace glancework;
 using namespace glancework::testing;

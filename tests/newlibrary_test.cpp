@@ -28,11 +28,11 @@
 
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
-#include "librarylist.h"
-#include "newlibrarydialog.h"
-#include "picturelayer.h"
+#include "window/libraries/librarylist.h"
+#include "window/libraries/newlibrarydialog.h"
+#include "window/picturebox/picturelayer.h"
 #include "training/picturelibrary.h"
-#include "windowplacement.h"
+#include "window/shared/windowplacement.h"
 
 using namespace glancework;
 using namespace glancework::testing;

@@ -21,16 +21,16 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "attemptslist.h"
-#include "comparisonview.h"
+#include "window/progress/attemptslist.h"
+#include "window/recall/comparisonview.h"
 #include "jpegwriter.h"
-#include "picturelayer.h"
+#include "window/picturebox/picturelayer.h"
 #include "practice/sketchfiles.h"
-#include "precisecountdown.h"
-#include "recallcontrols.h"
-#include "recallpad.h"
-#include "sketchcanvas.h"
-#include "sketchimage.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/recall/recallcontrols.h"
+#include "window/recall/recallpad.h"
+#include "window/recall/sketchcanvas.h"
+#include "window/recall/sketchimage.h"
 
 using namespace glancework;
 using namespace glancework::testing;

@@ -19,14 +19,14 @@
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
 #include "jpegwriter.h"
-#include "practicecalendar.h"
-#include "practicecontrols.h"
-#include "precisecountdown.h"
-#include "progresswindow.h"
-#include "reviewwindow.h"
-#include "sessioncontrols.h"
+#include "window/progress/practicecalendar.h"
+#include "window/progress/progresscontrols.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/progress/progresswindow.h"
+#include "window/sessions/reviewwindow.h"
+#include "window/sessions/sessioncontrols.h"
 #include "sessionplans/planstore.h"
-#include "sessionwindow.h"
+#include "window/sessions/sessionwindow.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -151,7 +151,7 @@ TEST_F(WindowSession, ProgressShowsTheDaysPractisedWithTheirSessionsAndWhatIsDue
     }
     auto window = open();
     window->ProgressButtonClick();
-    PracticeCalendar* calendar = window->practiceControls().Progress->calendar();
+    PracticeCalendar* calendar = window->progressControls().Progress->calendar();
     ASSERT_NE(calendar, nullptr);
     const int day = *dayNumber(yesterday);
     EXPECT_EQ(calendar->chosenDay(), day) << "the latest day practised";

@@ -34,19 +34,19 @@
 #include <QTimer>
 
 #include "applicationsetup.h"
-#include "errorreport.h"
+#include "window/shared/errorreport.h"
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
 #include "jpegwriter.h"
-#include "librarylist.h"
-#include "picturelayer.h"
-#include "practicecontrols.h"
-#include "precisecountdown.h"
-#include "progresswindow.h"
-#include "readycue.h"
-#include "recallcontrols.h"
-#include "scorerow.h"
-#include "sessioncontrols.h"
+#include "window/libraries/librarylist.h"
+#include "window/picturebox/picturelayer.h"
+#include "window/progress/progresscontrols.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/progress/progresswindow.h"
+#include "window/sessions/readycue.h"
+#include "window/recall/recallcontrols.h"
+#include "window/shared/scorerow.h"
+#include "window/sessions/sessioncontrols.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -393,7 +393,7 @@ TEST_F(Window, TheJournalsNoticeShowsAtStartAndReadsWholeAtAnyLength)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QPlainTextEdit& notice = *window.practiceControls().JournalNotice;
+    QPlainTextEdit& notice = *window.progressControls().JournalNotice;
     EXPECT_FALSE(notice.isHidden()) << "told at start, before any score";
     EXPECT_EQ(notice.toPlainText().toStdString(),
               "Scores are not being saved: the folder " + inTheWay + "/glancework cannot be made.");
@@ -438,7 +438,7 @@ QRect inWindow(QWidget* widget, QWidget* client)
 TEST_F(Window, NothingAddedCoversALayoutElement)
 {
     auto window = open();
-    PracticeControls& practice = window->practiceControls();
+    ProgressControls& practice = window->progressControls();
     QWidget* client = window->widget();
     const SessionControls& sessions = window->sessionControls();
     const std::vector<QWidget*> added = {practice.ScoreButtons,   practice.NextSpanLabel,  practice.JournalNotice,
@@ -470,7 +470,7 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
 TEST_F(Window, TheScoreRowShowsWhatThePracticeSaysAndItsButtonsScore)
 {
     auto window = open();
-    ScoreRow& row = *window->practiceControls().ScoreButtons;
+    ScoreRow& row = *window->progressControls().ScoreButtons;
     window->NewPicButtonClick();
     chooseSpan(*window, 9);
     flashToCard(*window);
@@ -499,16 +499,16 @@ TEST_F(Window, ScoreKeysReachTheJournalAndTheNextSpanIsShown)
     window->JudgeResultsButtonClick();
     for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_4, Qt::Key_3})
         QTest::keyClick(window.get(), key);
-    EXPECT_TRUE(window->practiceControls().ScoreButtons->button(3)->isChecked());
-    EXPECT_EQ(window->practiceControls().NextSpanLabel->text(), "Next: 1/4 second");
-    EXPECT_FALSE(window->practiceControls().NextSpanLabel->isHidden());
+    EXPECT_TRUE(window->progressControls().ScoreButtons->button(3)->isChecked());
+    EXPECT_EQ(window->progressControls().NextSpanLabel->text(), "Next: 1/4 second");
+    EXPECT_FALSE(window->progressControls().NextSpanLabel->isHidden());
 
     const auto records = JournalStore(journal).records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].score, 3);
     ASSERT_TRUE(records[0].shownMs.has_value()) << "the window reports its paints to the stopwatch";
     EXPECT_GT(*records[0].shownMs, 0.0);
-    EXPECT_TRUE(window->practiceControls().JournalNotice->isHidden());
+    EXPECT_TRUE(window->progressControls().JournalNotice->isHidden());
 }
 
 struct KeyCase {
@@ -525,7 +525,7 @@ bool judged(const TGlancework& w) { return w.isShown(Element::MainImage) && !w.i
 bool scored(const TGlancework& w) { return w.practice().journal().currentScore() == 2; }
 bool progressShown(const TGlancework& w)
 {
-    return w.practiceControls().Progress && w.practiceControls().Progress->isVisible();
+    return w.progressControls().Progress && w.progressControls().Progress->isVisible();
 }
 
 void nothing(TGlancework&) {}
@@ -641,8 +641,8 @@ TEST_F(Window, TheProgressWindowShowsTheJournal)
             store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 500, 1, 500.0, score});
     }
     auto window = open();
-    QTest::mouseClick(window->practiceControls().ProgressButton, Qt::LeftButton);
-    ProgressWindow* progress = window->practiceControls().Progress;
+    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->progressControls().Progress;
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
     ASSERT_EQ(progress->table()->rowCount(), 1);
@@ -658,8 +658,8 @@ TEST_F(Window, TheProgressWindowSaysSoWhenADamagedJournalWasMovedAside)
     std::filesystem::create_directories(folder.path() + "/data");
     writeFile(journal, std::string(5000, 'x'));
     auto window = open();
-    QTest::mouseClick(window->practiceControls().ProgressButton, Qt::LeftButton);
-    ProgressWindow* progress = window->practiceControls().Progress;
+    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->progressControls().Progress;
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->problemLabel()->isVisible());
     EXPECT_TRUE(progress->problemLabel()->text().startsWith(

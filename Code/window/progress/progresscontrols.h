@@ -1,0 +1,50 @@
+// The practice's controls beside the main window's layout: the score row and the suggested span
+// under the picture box, the journal's notice, the Progress button and the progress window. They
+// show what the practice tells them; their events are routed by the window.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QRect>
+
+#include "base/timespan.h"
+#include "journal/practicejournal.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class ProgressWindow;
+class ScoreRow;
+
+class ProgressControls : public QObject {
+public:
+    struct Places {
+        QWidget* pictureFrame;
+        QRect scoreRow;
+        QRect nextSpan;
+        QRect notice;
+        QWidget* client;
+        QRect progressButton;
+    };
+
+    ProgressControls(const Places& places, QWidget* window);
+
+    void showScoring(bool open, std::optional<int> score);
+    void showNextSpan(std::optional<glancework::Span> span);
+    void showNotice(const std::string& notice);
+    // The progress window, made when first shown; journalPath is where its export reads from.
+    void showProgress(const glancework::JournalReading& reading, int today, const std::string& journalPath);
+
+    ScoreRow* ScoreButtons;
+    QLabel* NextSpanLabel;
+    // Scrolls when the sentence is longer than its two lines (a long folder name): read whole.
+    QPlainTextEdit* JournalNotice;
+    QPushButton* ProgressButton;
+    ProgressWindow* Progress = nullptr;
+
+private:
+    QWidget* window_;
+};

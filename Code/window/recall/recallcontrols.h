@@ -1,0 +1,58 @@
+// The recall pad as the main window has it: "Describe…" beside the layout, the pad itself
+// (made when it is first shown), and the sketches written away from the window's thread. They
+// show what the practice tells them; their events are routed by the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include "practice/practiceelements.h"
+#include "practice/sketch.h"
+#include "window/recall/recallpad.h"
+
+class QPushButton;
+class SketchSaver;
+
+class RecallControls : public QObject {
+    Q_OBJECT
+public:
+    // The button goes into the picture frame at describeButton; the pad opens beside window,
+    // clear of keepClear (the picture box).
+    RecallControls(QWidget* pictureFrame, QRect describeButton, QWidget* window, QWidget* keepClear);
+    ~RecallControls() override;
+
+    void offerDescribe(bool offered);
+    void showRecall(const glancework::RecallView& view);
+    void clearRecall();
+    void refuseDescription(const std::string& message);
+    void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
+                     std::int64_t record);
+    // Waits for the sketches being written and reports them: before the program ends.
+    void finishWriting();
+
+    QPushButton* DescribeButton;
+    // Null until the pad was first shown.
+    RecallPad* pad() const { return pad_; }
+
+signals:
+    void describeClicked();
+    void descriptionChanged(const std::string& description);
+    void sketchChanged(const glancework::Sketch& sketch);
+    void settled();
+    void scoreKeyPressed(int score);
+    void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
+
+private:
+    RecallPad* makePad();
+
+    QWidget* window_;
+    QWidget* keepClear_;
+    QPointer<RecallPad> pad_;
+    SketchSaver* saver_;
+    // What the pad is for, kept for when it is made.
+    glancework::RecallStage stage_ = glancework::RecallStage::Waiting;
+};
