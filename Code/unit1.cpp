@@ -20,26 +20,21 @@
 #include <QTimer>
 
 #include "base/glanceerror.h"
-#include "base/paths.h"
-#include "window/shared/bytetext.h"
-#include "window/shared/errorreport.h"
-#include "window/picturebox/framepresentation.h"
-#include "window/picturebox/fullscreenview.h"
-#include "window/shared/instantbutton.h"
-#include "window/libraries/librarylist.h"
-#include "window/libraries/newlibrarydialog.h"
-#include "window/picturebox/picturelayer.h"
-#include "practice/picturequeue.h"
-#include "window/progress/progresscontrols.h"
-#include "window/picturebox/precisecountdown.h"
-#include "window/sessions/readycue.h"
-#include "window/recall/recallcontrols.h"
-#include "window/shared/scorerow.h"
-#include "window/sessions/sessioncontrols.h"
-#include "sessionplans/planstore.h"
+#include "training/instructions.h"
 #include "training/viewstate.h"
-#include "window/shared/trainingkeys.h"
-#include "userlibraries/shippedlibraries.h"
+#include "window/libraries/librarycontrols.h"
+#include "window/libraries/librarylist.h"
+#include "window/picturebox/fullscreenview.h"
+#include "window/picturebox/pictureboxcontrols.h"
+#include "window/picturebox/picturelayer.h"
+#include "window/picturebox/precisecountdown.h"
+#include "window/progress/progresscontrols.h"
+#include "window/recall/recallcontrols.h"
+#include "window/sessions/readycue.h"
+#include "window/sessions/sessioncontrols.h"
+#include "window/shared/errorreport.h"
+#include "window/shared/instantbutton.h"
+#include "window/shared/scorerow.h"
 
 using glancework::Element;
 
@@ -51,10 +46,6 @@ constexpr QPoint kFrameClientCorner(2, 18);
 
 // The area every element lies in, from the client area's corner: smaller windows scroll.
 constexpr QSize kElementsExtent(704, 592);
-
-// A flash locked to frames ends when its frames say; its deadline only stands in, this many
-// frames late, should the compositor stop showing the window.
-constexpr int kFrameLockStandInFrames = 3;
 
 QFont boldArial(int characterHeight)
 {
@@ -103,7 +94,7 @@ public:
 } // namespace
 
 TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath)
-    : reportFailure_(std::move(reportFailure)), practice_(*this, std::move(platform), std::move(journalPath))
+    : reportFailure_(std::move(reportFailure))
 {
     setObjectName(QStringLiteral("Glancework"));
     setWindowTitle(QStringLiteral("Glancework"));
@@ -117,9 +108,10 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
     setWidget(client_);
 
     createElements();
+    practice_ = std::make_unique<glancework::Practice>(
+        glancework::PracticeElements{*box_, *progress_, *sessions_, *recall_, *libraries_}, std::move(platform),
+        std::move(journalPath));
     bindEvents();
-    presentation_ = FramePresentation::forWindow(this);
-    follow(presentation_.get());
     resize(726, 614);
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
@@ -206,30 +198,29 @@ void TGlancework::createElements()
     for (std::size_t i = 1; i < std::size(tabChain); ++i)
         QWidget::setTabOrder(tabChain[i - 1], tabChain[i]);
 
-    // Beside the layout, covering none of it: the score row and the suggested span in the strip
-    // between the picture box and the logo, the Progress button left of the libraries' title.
-    controls_ = new ProgressControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
-                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
-                                     this);
-    // Beside the layout too: "Session…" left of the title, a session's line between the journal's
-    // notice and the publisher's, the ready cue over the cover.
-    sessions_ = new SessionControls({client_, QRect(8, 18, 80, 26), PictureGroupBox, inFrame(126, 498, 394, 17), BlankImage},
-                                    {[this](const glancework::SessionPlan& plan) { SessionStart(plan); },
-                                     [this](const glancework::SessionReview& review) { PractiseAgainClick(review); }},
-                                    this);
-    // "Describe…" above the picture box's right end, right of the title's second line.
-    recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
-    keys_ = new TrainingKeys(this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); });
+    elements_ = {InstructionsGroupBox, InstructionsMemo, HideInstructionsButton, PictureGroupBox, MainImage,
+                 NowDescribeImage, BlankImage, YouWontSeeItLabel, Timespan, SelectTimeLabel, NewPicButton,
+                 FlashPicButton, JudgeResultsButton, MainTitleLabel, ShowInstructionsButton, Label1,
+                 ExitButton, LogoText, LogoPic, FileListBox1, Label2};
     NewPicButton->setToolTip(QStringLiteral("Key N"));
     FlashPicButton->setToolTip(QStringLiteral("Key F or Space"));
     JudgeResultsButton->setToolTip(QStringLiteral("Key J"));
     Timespan->setToolTip(QStringLiteral("Keys - (shorter) and + (longer)"));
 
-    elements_ = {InstructionsGroupBox, InstructionsMemo, HideInstructionsButton, PictureGroupBox, MainImage,
-                 NowDescribeImage, BlankImage, YouWontSeeItLabel, Timespan, SelectTimeLabel, NewPicButton,
-                 FlashPicButton, JudgeResultsButton, MainTitleLabel, ShowInstructionsButton, Label1,
-                 ExitButton, LogoText, LogoPic, FileListBox1, Label2};
-    setInstructionsText(practice_.training().view().instructions);
+    // Beside the layout, covering none of it: the score row and the suggested span in the strip
+    // between the picture box and the logo, the Progress button left of the libraries' title.
+    progress_ = new ProgressControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
+                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
+                                     this);
+    // Beside the layout too: "Session…" left of the title, a session's line between the journal's
+    // notice and the publisher's, the ready cue over the cover.
+    sessions_ = new SessionControls({client_, QRect(8, 18, 80, 26), PictureGroupBox, inFrame(126, 498, 394, 17), BlankImage},
+                                    this);
+    // "Describe…" above the picture box's right end, right of the title's second line.
+    recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
+    libraries_ = new LibraryControls(FileListBox1, this, MainImage);
+    // The ready cue lies over the cover wherever the cover is.
+    box_ = new PictureBoxControls({this, client_, elements_, Timer1, {sessions_->Cue}, glancework::builtInInstructions()});
 }
 
 void TGlancework::bindEvents()
@@ -246,51 +237,26 @@ void TGlancework::bindEvents()
     connect(ExitButton, &QPushButton::clicked, this, &TGlancework::ExitButtonClick);
     connect(FileListBox1, &LibraryList::fileChanged, this, &TGlancework::FileListBox1Change);
     connect(Timer1, &PreciseCountdown::expired, this, &TGlancework::Timer1Timer);
-    connect(controls_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
-    connect(controls_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(NewLibraryButton, &QPushButton::clicked, this, &TGlancework::NewLibraryButtonClick);
     connect(FileListBox1, &LibraryList::folderDropped, this, &TGlancework::FileListBox1Drop);
+
+    connect(box_, &PictureBoxControls::keyPressed, this, &TGlancework::TrainingKeyPress);
+    connect(box_, &PictureBoxControls::escapePressed, this, &TGlancework::FullScreenEscape);
+    connect(box_, &PictureBoxControls::flashPresented, this, &TGlancework::FlashPresented);
+    connect(progress_->ScoreButtons, &ScoreRow::scoreChosen, this, &TGlancework::ScoreButtonClick);
+    connect(progress_->ProgressButton, &QPushButton::clicked, this, &TGlancework::ProgressButtonClick);
     connect(sessions_->SessionButton, &QPushButton::clicked, this, &TGlancework::SessionButtonClick);
     connect(sessions_->Timer, &QTimer::timeout, this, &TGlancework::SessionTimerTimer);
+    connect(sessions_, &SessionControls::startRequested, this, &TGlancework::SessionStart);
+    connect(sessions_, &SessionControls::practiseAgainRequested, this, &TGlancework::PractiseAgainClick);
+    // The session's line goes wherever the picture box is, full screen too.
+    connect(sessions_, &SessionControls::statusShown, box_, &PictureBoxControls::showStatus);
     connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
-    connect(recall_, &RecallControls::descriptionChanged, this,
-            [this](const std::string& text) { dispatch([&] { practice_.describe(text); }); });
-    connect(recall_, &RecallControls::sketchChanged, this,
-            [this](const glancework::Sketch& sketch) { dispatch([&] { practice_.sketched(sketch); }); });
-    connect(recall_, &RecallControls::settled, this, [this] { dispatch([this] { practice_.recallSettled(); }); });
-    // A score key in the pad acts as in the window, under the same rules.
-    connect(recall_, &RecallControls::scoreKeyPressed, this, [this](int score) {
-        using glancework::TrainingKey;
-        TrainingKeyPress(static_cast<TrainingKey>(static_cast<int>(TrainingKey::Score1) + score - 1));
-    });
-    connect(recall_, &RecallControls::sketchWritten, this,
-            [this](std::int64_t record, const std::string& name, const std::string& reason) {
-                dispatch([&] { practice_.sketchWritten(record, name, reason); });
-            });
-}
-
-void TGlancework::follow(FramePresentation* presentation)
-{
-    if (!presentation)
-        return;
-    // Queued: the card goes out from the event loop, not from inside the compositor's events.
-    connect(presentation, &FramePresentation::cardDue, this, [this] { Timer1->expireNow(); }, Qt::QueuedConnection);
-    connect(presentation, &FramePresentation::flashPresented, this,
-            [this](const glancework::FlashTiming& timing) { dispatch([&] { practice_.presented(timing); }); });
-}
-
-FramePresentation* TGlancework::presentation() const
-{
-    if (FullScreenView* view = fullScreenView())
-        return view->presentation();
-    return presentation_.get();
-}
-
-void TGlancework::showEvent(QShowEvent* event)
-{
-    QScrollArea::showEvent(event);
-    if (presentation_)
-        presentation_->prepare();
+    connect(recall_, &RecallControls::descriptionChanged, this, &TGlancework::DescriptionChange);
+    connect(recall_, &RecallControls::sketchChanged, this, &TGlancework::SketchChange);
+    connect(recall_, &RecallControls::settled, this, &TGlancework::RecallSettle);
+    connect(recall_, &RecallControls::keyPressed, this, &TGlancework::TrainingKeyPress);
+    connect(recall_, &RecallControls::sketchWritten, this, &TGlancework::SketchWritten);
 }
 
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
@@ -302,21 +268,8 @@ bool TGlancework::eventFilter(QObject* watched, QEvent* event)
 
 void TGlancework::closeEvent(QCloseEvent* event)
 {
-    // The dialog's making job cancels and waits for its thread, at most one photo's time.
-    delete newLibraryDialog_.data();
-    practice_.endSession(false);
-    // What was recalled since the last pause is kept, and the sketches being written are waited
-    // for: Exit ends the process right after this.
-    dispatch([this] { practice_.recallSettled(); });
-    recall_->finishWriting();
-    if (fullScreen_)
-        fullScreen_->leave();
+    dispatch([this] { practice_->FormClose(); });
     QScrollArea::closeEvent(event);
-}
-
-QWidget* TGlancework::element(Element element) const
-{
-    return elements_[static_cast<std::size_t>(element)];
 }
 
 void TGlancework::dispatch(const std::function<void()>& handler)
@@ -333,150 +286,53 @@ void TGlancework::dispatch(const std::function<void()>& handler)
         message = error.what();
     }
     // Over the full-screen view, where the user is looking.
-    reportFailure_(fullScreenView() ? static_cast<QWidget*>(fullScreen_) : this, message);
+    QWidget* fullScreen = box_->fullScreenView();
+    reportFailure_(fullScreen ? fullScreen : this, message);
 }
 
 void TGlancework::FormCreate()
 {
-    dispatch([this] { practice_.FormCreate(); });
+    dispatch([this] { practice_->FormCreate(); });
 }
 
 void TGlancework::FileListBox1Change(const std::string& entry)
 {
-    dispatch([this, &entry] { practice_.FileListBox1Change(entry); });
+    dispatch([this, &entry] { practice_->FileListBox1Change(entry); });
 }
 
 void TGlancework::NewPicButtonClick()
 {
-    dispatch([this] { practice_.NewPicButtonClick(); });
+    dispatch([this] { practice_->NewPicButtonClick(); });
 }
 
 void TGlancework::TimespanChange()
 {
-    dispatch([this] { practice_.TimespanChange(Timespan->currentIndex()); });
+    dispatch([this] { practice_->TimespanChange(glancework::Span::atIndex(Timespan->currentIndex())); });
 }
 
 void TGlancework::FlashPicButtonClick()
 {
-    dispatch([this] { practice_.FlashPicButtonClick(); });
+    dispatch([this] { practice_->FlashPicButtonClick(); });
 }
 
 void TGlancework::Timer1Timer()
 {
-    dispatch([this] { practice_.Timer1Timer(); });
+    dispatch([this] { practice_->Timer1Timer(); });
 }
 
 void TGlancework::JudgeResultsButtonClick()
 {
-    dispatch([this] { practice_.JudgeResultsButtonClick(); });
+    dispatch([this] { practice_->JudgeResultsButtonClick(); });
 }
 
 void TGlancework::ShowInstructionsButtonClick()
 {
-    dispatch([this] { practice_.ShowInstructionsButtonClick(); });
-    // The keys go back to the focused element while the instructions are read.
-    keys_->setEnabled(isShown(Element::PictureGroupBox));
+    dispatch([this] { practice_->ShowInstructionsButtonClick(); });
 }
 
 void TGlancework::HideInstructionsButtonClick()
 {
-    dispatch([this] { practice_.HideInstructionsButtonClick(); });
-    keys_->setEnabled(isShown(Element::PictureGroupBox));
-}
-
-void TGlancework::ScoreButtonClick(int score)
-{
-    dispatch([this, score] { practice_.score(score); });
-}
-
-void TGlancework::ProgressButtonClick()
-{
-    dispatch([this] { controls_->showProgress(practice_.records(), practice_.today(), practice_.journal().path()); });
-}
-
-void TGlancework::DescribeButtonClick()
-{
-    dispatch([this] { practice_.DescribeButtonClick(); });
-}
-
-void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
-{
-    using glancework::TrainingKey;
-    // The progress window, the session window and the recall pad open beside the main window,
-    // which full screen would hide.
-    const bool besideTheWindow = key == TrainingKey::Progress || key == TrainingKey::Session ||
-                                 (key == TrainingKey::Describe && practice_.recall().offered());
-    if (besideTheWindow && fullScreenView())
-        FullScreenEscape();
-    if (key == TrainingKey::Progress)
-        ProgressButtonClick();
-    else if (key == TrainingKey::Session)
-        SessionButtonClick();
-    else
-        dispatch([this, key] { practice_.keyPressed(key); });
-}
-
-void TGlancework::FullScreenEscape()
-{
-    dispatch([this] { practice_.setFullScreen(false); });
-}
-
-void TGlancework::prepareNextPicture(const std::string& path)
-{
-    dispatch([this, &path] { practice_.prepareNextPicture(path); });
-}
-
-FullScreenView* TGlancework::fullScreenView() const
-{
-    return fullScreen_ && fullScreen_->entered() ? fullScreen_ : nullptr;
-}
-
-void TGlancework::SessionButtonClick()
-{
-    dispatch([this] {
-        sessions_->showSessionWindow(glancework::libraryName(training().library().FileDir),
-                                     practice_.duePictureCount());
-    });
-}
-
-void TGlancework::SessionStart(const glancework::SessionPlan& plan)
-{
-    std::string refused;
-    dispatch([&] { refused = practice_.startSession(plan); });
-    if (!refused.empty()) {
-        SessionButtonClick();
-        sessions_->refused(refused, plan.name);
-    } else if (practice_.session() != nullptr) {
-        sessions_->sessionStarted();
-        // A plan that shows the session full screen: the keys go there.
-        if (FullScreenView* view = fullScreenView()) {
-            view->raise();
-            view->activateWindow();
-        }
-    }
-}
-
-bool TGlancework::SessionStartNamed(const std::string& planName)
-{
-    const auto plans = glancework::allPlans(glancework::PlanStore(glancework::PlanStore::defaultPath()).peek());
-    const glancework::SessionPlan* plan = glancework::findPlan(plans, planName);
-    if (plan == nullptr)
-        return false;
-    SessionStart(*plan);
-    return true;
-}
-
-void TGlancework::SessionTimerTimer()
-{
-    dispatch([this] { practice_.sessionTimer(); });
-}
-
-void TGlancework::PractiseAgainClick(const glancework::SessionReview& review)
-{
-    // The review offers it only when some picture was scored 1 or 2: it never refuses.
-    dispatch([&] { practice_.practiseAgain(review); });
-    if (practice_.session() != nullptr)
-        sessions_->sessionStarted();
+    dispatch([this] { practice_->HideInstructionsButtonClick(); });
 }
 
 void TGlancework::ExitButtonClick()
@@ -487,280 +343,92 @@ void TGlancework::ExitButtonClick()
 
 void TGlancework::NewLibraryButtonClick()
 {
-    dispatch([this] { openNewLibraryDialog(); });
+    dispatch([this] { practice_->NewLibraryButtonClick(); });
 }
 
 void TGlancework::FileListBox1Drop(const std::string& folder)
 {
-    dispatch([this, &folder] {
-        openNewLibraryDialog();
-        newLibraryDialog_->setPhotos(folder);
-    });
+    dispatch([this, &folder] { practice_->FileListBox1Drop(folder); });
 }
 
-NewLibraryDialog* TGlancework::newLibraryDialog() const
+void TGlancework::ScoreButtonClick(int score)
 {
-    return newLibraryDialog_;
+    dispatch([this, score] { practice_->score(score); });
 }
 
-void TGlancework::openNewLibraryDialog()
+void TGlancework::ProgressButtonClick()
 {
-    if (!newLibraryDialog_) {
-        newLibraryDialog_ = new NewLibraryDialog(glancework::userLibrariesFolder(), this);
-        newLibraryDialog_->setAttribute(Qt::WA_DeleteOnClose);
-        newLibraryDialog_->placeBeside(this, MainImage);
-        // Started as glancework, the list shows the user's libraries: the new one appears. Started
-        // as Blinkframe in another folder, the list keeps to that folder's libraries, so say where
-        // the new one can be seen rather than leave the user looking for it.
-        connect(newLibraryDialog_, &NewLibraryDialog::libraryMade, this, [this] {
-            FileListBox1->refresh();
-            if (!glancework::sameFolder(FileListBox1->folder(), glancework::userLibrariesFolder()))
-                newLibraryDialog_->addToMessage(
-                    QStringLiteral("This window lists only the libraries in \"%1\"; glancework, the installed "
-                                   "program, lists yours beside the shipped ones.")
-                        .arg(fromBytes(FileListBox1->folder())));
-        });
-    }
-    newLibraryDialog_->show();
-    newLibraryDialog_->raise();
-    newLibraryDialog_->activateWindow();
+    dispatch([this] { practice_->ProgressButtonClick(); });
 }
 
-void TGlancework::setVisible(Element element, bool visible)
+void TGlancework::DescribeButtonClick()
 {
-    if (isShown(element) == visible)
-        return;
-    if (overlapsPictureBox(this->element(element)))
-        boxShows_ = nullptr;
-    if (element == Element::PictureGroupBox && fullScreenView())
-        fullScreen_->setFrameShown(visible);
-    if (PictureLayer* picture = layer(element))
-        picture->setShown(visible);
-    else
-        this->element(element)->setVisible(visible);
+    dispatch([this] { practice_->DescribeButtonClick(); });
 }
 
-bool TGlancework::overlapsPictureBox(QWidget* element) const
+void TGlancework::TrainingKeyPress(glancework::TrainingKey key)
 {
-    // Full screen, nothing of the window lies over the layers; the frame still hides them.
-    if (fullScreenView())
-        return element == PictureGroupBox || element == MainImage || element == NowDescribeImage || element == BlankImage;
-    const QRect box(MainImage->mapTo(client_, QPoint()), MainImage->size());
-    return QRect(element->mapTo(client_, QPoint()), element->size()).intersects(box);
+    dispatch([this, key] { practice_->keyPressed(key); });
 }
 
-bool TGlancework::isShown(Element element) const
+void TGlancework::FullScreenEscape()
 {
-    if (const PictureLayer* picture = layer(element))
-        return picture->isShown();
-    return !this->element(element)->isHidden();
+    dispatch([this] { practice_->setFullScreen(false); });
 }
 
-void TGlancework::setCaption(Element button, const std::string& caption)
+void TGlancework::FlashPresented(const glancework::FlashTiming& timing)
 {
-    static_cast<QPushButton*>(element(button))->setText(fromBytes(caption));
+    dispatch([this, &timing] { practice_->presented(timing); });
 }
 
-void TGlancework::setPicture(Element layer, std::shared_ptr<const glancework::Picture> picture)
+void TGlancework::DescriptionChange(const std::string& description)
 {
-    boxShows_ = nullptr;
-    this->layer(layer)->setPicture(picture);
+    dispatch([this, &description] { practice_->describe(description); });
 }
 
-glancework::Painted TGlancework::repaintNow(Element element)
+void TGlancework::SketchChange(const glancework::Sketch& sketch)
 {
-    PictureLayer* target = layer(element);
-    // A layer beneath the one on screen shows nothing of itself: the new picture under the
-    // cover is not painted. And when nothing changed in the picture box since this layer was
-    // painted there, painting it again would only delay the describe card at a flash's end.
-    const PictureLayer* onScreen = layerOnScreen();
-    if ((onScreen != nullptr && onScreen != target) || boxShows_ == target)
-        return {};
-    target->repaint();
-    if (onScreen == nullptr || !target->isVisible())
-        return {};
-    boxShows_ = target;
-    glancework::Painted painted{true, PreciseCountdown::Clock::now(), false};
-    if (FramePresentation* frames = presentation())
-        painted.presentationFollows = frames->painted(target == NowDescribeImage);
-    return painted;
+    dispatch([this, &sketch] { practice_->sketched(sketch); });
 }
 
-PictureLayer* TGlancework::layerOnScreen() const
+void TGlancework::RecallSettle()
 {
-    for (PictureLayer* candidate : {BlankImage, NowDescribeImage, MainImage}) {
-        if (candidate->isShown() && !candidate->image().isNull())
-            return candidate;
-    }
-    return nullptr;
+    dispatch([this] { practice_->recallSettled(); });
 }
 
-void TGlancework::setInstructionsText(const std::vector<std::string>& lines)
+void TGlancework::SketchWritten(std::int64_t record, const std::string& name, const std::string& reason)
 {
-    QString text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
-        text += fromBytes(lines[i]);
-    }
-    InstructionsMemo->setPlainText(text);
-    QTextCursor everything(InstructionsMemo->document());
-    everything.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    everything.mergeBlockFormat(centred);
+    dispatch([&] { practice_->sketchWritten(record, name, reason); });
 }
 
-void TGlancework::setListFolder(const std::string& folder)
+void TGlancework::prepareNextPicture(const std::string& path)
 {
-    FileListBox1->setFolder(folder);
+    dispatch([this, &path] { practice_->prepareNextPicture(path); });
 }
 
-void TGlancework::startCountdown(int milliseconds)
+void TGlancework::SessionButtonClick()
 {
-    Timer1->start(milliseconds);
-    if (FramePresentation* frames = presentation())
-        frames->unlock();
+    dispatch([this] { practice_->SessionButtonClick(); });
 }
 
-void TGlancework::lockToFrames(int milliseconds)
+void TGlancework::SessionStart(const glancework::SessionPlan& plan)
 {
-    FramePresentation* frames = presentation();
-    if (frames && frames->lock(std::chrono::milliseconds(milliseconds)))
-        Timer1->holdBack(frames->period() * kFrameLockStandInFrames);
+    dispatch([this, &plan] { practice_->SessionStart(plan); });
 }
 
-void TGlancework::setFullScreen(bool fullScreen)
+bool TGlancework::SessionStartNamed(const std::string& planName)
 {
-    boxShows_ = nullptr;
-    if (fullScreen) {
-        if (!fullScreen_) {
-            fullScreen_ = new FullScreenView(
-                this, [this](glancework::TrainingKey key) { TrainingKeyPress(key); }, [this] { FullScreenEscape(); });
-            follow(fullScreen_->presentation());
-        }
-        // The ready cue lies over the cover wherever the cover is.
-        fullScreen_->enter(screen(), {MainImage, NowDescribeImage, BlankImage, sessions_->Cue});
-        fullScreen_->setFrameShown(isShown(Element::PictureGroupBox));
-        fullScreen_->setStatus(fromBytes(sessions_->status()));
-    } else if (fullScreen_ && fullScreen_->entered()) {
-        fullScreen_->leave();
-        activateWindow();
-    }
+    bool found = false;
+    dispatch([&] { found = practice_->SessionStartNamed(planName); });
+    return found;
 }
 
-void TGlancework::showSessionStatus(const std::string& status)
+void TGlancework::SessionTimerTimer()
 {
-    sessions_->showStatus(status);
-    if (fullScreen_)
-        fullScreen_->setStatus(fromBytes(status));
+    dispatch([this] { practice_->SessionTimerTimer(); });
 }
 
-void TGlancework::showReadyCue(bool shown)
+void TGlancework::PractiseAgainClick(const glancework::SessionReview& review)
 {
-    sessions_->showReadyCue(shown);
-}
-
-void TGlancework::allowJudging(bool allowed)
-{
-    JudgeResultsButton->setEnabled(allowed);
-}
-
-void TGlancework::startSessionTimer(int milliseconds)
-{
-    sessions_->startTimer(milliseconds);
-}
-
-void TGlancework::stopSessionTimer()
-{
-    sessions_->stopTimer();
-}
-
-void TGlancework::sessionEnded(const glancework::SessionReview& review)
-{
-    sessions_->showReview(review);
-}
-
-void TGlancework::offerDescribe(bool offered)
-{
-    recall_->offerDescribe(offered);
-}
-
-void TGlancework::showRecall(const glancework::RecallView& view)
-{
-    recall_->showRecall(view);
-}
-
-void TGlancework::clearRecall()
-{
-    recall_->clearRecall();
-}
-
-void TGlancework::refuseDescription(const std::string& message)
-{
-    recall_->refuseDescription(message);
-}
-
-void TGlancework::writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
-                              std::int64_t record)
-{
-    recall_->writeSketch(sketch, folder, name, record);
-}
-
-void TGlancework::setCountdownLead(std::chrono::steady_clock::duration lead)
-{
-    Timer1->setLead(lead);
-}
-
-void TGlancework::selectSpan(glancework::Span span)
-{
-    Timespan->setCurrentIndex(span.index());
-}
-
-void TGlancework::showScoring(bool open, std::optional<int> score)
-{
-    controls_->showScoring(open, score);
-}
-
-void TGlancework::showNextSpan(std::optional<glancework::Span> span)
-{
-    controls_->showNextSpan(span);
-}
-
-void TGlancework::showNotice(const std::string& notice)
-{
-    controls_->showNotice(notice);
-}
-
-void TGlancework::stopCountdown()
-{
-    Timer1->stop();
-    if (FramePresentation* frames = presentation())
-        frames->unlock();
-}
-
-double TGlancework::screenScale() const
-{
-    return devicePixelRatioF();
-}
-
-glancework::DecodeBox TGlancework::pictureBox() const
-{
-    // The layers' own size and scale: the window's picture box, or the full-screen view's.
-    const qreal scale = MainImage->devicePixelRatioF();
-    return {qRound(MainImage->width() * scale), qRound(MainImage->height() * scale)};
-}
-
-PictureLayer* TGlancework::layer(Element element) const
-{
-    switch (element) {
-    case Element::MainImage:
-        return MainImage;
-    case Element::NowDescribeImage:
-        return NowDescribeImage;
-    case Element::BlankImage:
-        return BlankImage;
-    default:
-        return nullptr;
-    }
+    dispatch([this, &review] { practice_->PractiseAgainClick(review); });
 }

@@ -1,39 +1,35 @@
-// The main window: owns every element, turns each event into one call of the practice, and gives
-// the practice and the training rules the element operations they ask for.
+// The main window: builds the layout, gives each feature's controls their place beside it, and
+// routes every event to the practice, which runs the rule and asks each feature's controls for
+// what it must show.
 #pragma once
 
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include <QPointer>
 #include <QScrollArea>
 
 #include "flashtiming/flashtiming.h"
 #include "journal/practicejournal.h"
 #include "practice/practice.h"
-#include "practice/practiceelements.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class LibraryControls;
 class LibraryList;
-class NewLibraryDialog;
+class PictureBoxControls;
 class PictureLayer;
-class ProgressControls;
-class SessionControls;
 class PreciseCountdown;
+class ProgressControls;
 class RecallControls;
-class TrainingKeys;
-class FramePresentation;
-class FullScreenView;
+class SessionControls;
 
-class TGlancework : public QScrollArea, private glancework::PracticeElements {
+class TGlancework : public QScrollArea {
     Q_OBJECT
 public:
     using FailureReport = std::function<void(QWidget* window, const std::string& message)>;
@@ -73,17 +69,18 @@ public:
     // Beside the layout: makes a library of the user's photos.
     QPushButton* NewLibraryButton;
 
-    QWidget* element(glancework::Element element) const;
-    // An element's own visible flag, whether or not its frame is shown.
-    bool isShown(glancework::Element element) const;
-    const glancework::Practice& practice() const { return practice_; }
-    const glancework::FlashTraining& training() const { return practice_.training(); }
-    // The score row, the suggested span, the journal's notice and the progress window.
-    ProgressControls& progressControls() const { return *controls_; }
-    // "Session…", the session's status line and ready cue, the session and review windows.
+    QWidget* element(glancework::Element element) const { return elements_[static_cast<std::size_t>(element)]; }
+    const glancework::Practice& practice() const { return *practice_; }
+    const glancework::FlashTraining& training() const { return practice_->training(); }
+    // Each feature's controls: the layout's picture box with its countdown and full-screen view;
+    // the score row, the suggested span, the journal's notice and the progress window; "Session…",
+    // the session's line and ready cue, the session and review windows; "Describe…", the recall
+    // pad and the sketches' writing; the library list's folder and the New library dialog.
+    PictureBoxControls& pictureBoxControls() const { return *box_; }
+    ProgressControls& progressControls() const { return *progress_; }
     SessionControls& sessionControls() const { return *sessions_; }
-    // "Describe…", the recall pad and the sketches' writing.
     RecallControls& recallControls() const { return *recall_; }
+    LibraryControls& libraryControls() const { return *libraries_; }
 
     // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
@@ -96,25 +93,30 @@ public:
     void ShowInstructionsButtonClick();
     void HideInstructionsButtonClick();
     void ExitButtonClick();
-    // "New library…", and a folder of photos dropped onto the library list: the dialog that makes
-    // a library among the user's own, which the list shows once it is made.
-    void NewLibraryButtonClick();
-    void FileListBox1Drop(const std::string& folder);
-    NewLibraryDialog* newLibraryDialog() const;
     // Bound to the instructions frame's click and the text's change; they do nothing.
     void InstructionsGroupBoxClick() {}
     void InstructionsMemoChange() {}
+    // "New library…", and a folder of photos dropped onto the library list.
+    void NewLibraryButtonClick();
+    void FileListBox1Drop(const std::string& folder);
     void ScoreButtonClick(int score);
     void ProgressButtonClick();
     void DescribeButtonClick();
-    // A key of the training cycle, pressed in the window whatever has the focus.
+    // A key of the training cycle, pressed in the window whatever has the focus, in the
+    // full-screen view, or a score key in the recall pad.
     void TrainingKeyPress(glancework::TrainingKey key);
     // Esc in the full-screen view: back to the window.
     void FullScreenEscape();
+    // What the display presented of a flash locked to frames.
+    void FlashPresented(const glancework::FlashTiming& timing);
+    // The recall pad: the description or the sketch changed, the user paused or left the pad, and
+    // a sketch was written for a record (or why not).
+    void DescriptionChange(const std::string& description);
+    void SketchChange(const glancework::Sketch& sketch);
+    void RecallSettle();
+    void SketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
     // The picture at this path comes next (a session's next step): it is decoded ahead.
     void prepareNextPicture(const std::string& path);
-    // The full-screen view while the picture layers are shown there, else none.
-    FullScreenView* fullScreenView() const;
     // "Session…" and the key S: the session window. Start there starts the plan's session.
     void SessionButtonClick();
     void SessionStart(const glancework::SessionPlan& plan);
@@ -130,7 +132,6 @@ protected:
     // A library still being made is stopped and its half-made folder removed before the window
     // goes: Exit ends the process right after closing, with no destructor run.
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createElements();
@@ -138,62 +139,14 @@ private:
     // The one place every event passes: Qt must not see an exception leave its event loop.
     void dispatch(const std::function<void()>& handler);
 
-    // What the practice and the training rules ask of the window.
-    void setVisible(glancework::Element element, bool visible) override;
-    void setCaption(glancework::Element button, const std::string& caption) override;
-    void setPicture(glancework::Element layer, std::shared_ptr<const glancework::Picture> picture) override;
-    glancework::Painted repaintNow(glancework::Element layer) override;
-    void setInstructionsText(const std::vector<std::string>& lines) override;
-    void setListFolder(const std::string& folder) override;
-    void startCountdown(int milliseconds) override;
-    void stopCountdown() override;
-    double screenScale() const override;
-    glancework::DecodeBox pictureBox() const override;
-    void selectSpan(glancework::Span span) override;
-    void showScoring(bool open, std::optional<int> score) override;
-    void showNextSpan(std::optional<glancework::Span> span) override;
-    void showNotice(const std::string& notice) override;
-    void setCountdownLead(std::chrono::steady_clock::duration lead) override;
-    void lockToFrames(int milliseconds) override;
-    void setFullScreen(bool fullScreen) override;
-    void showSessionStatus(const std::string& status) override;
-    void showReadyCue(bool shown) override;
-    void allowJudging(bool allowed) override;
-    void startSessionTimer(int milliseconds) override;
-    void stopSessionTimer() override;
-    void sessionEnded(const glancework::SessionReview& review) override;
-    void offerDescribe(bool offered) override;
-    void showRecall(const glancework::RecallView& view) override;
-    void clearRecall() override;
-    void refuseDescription(const std::string& message) override;
-    void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
-                     std::int64_t record) override;
-
-    // The frame presentation of the surface the picture layers are on now.
-    FramePresentation* presentation() const;
-    // Its flashes' card and report go to the countdown and the practice.
-    void follow(FramePresentation* presentation);
-    // The picture layer an element is, or none.
-    PictureLayer* layer(glancework::Element element) const;
-    // The shown layer with a picture nearest the top: what the picture box shows, or none.
-    PictureLayer* layerOnScreen() const;
-    // Whether an element lies over the picture box, so that changing it changes the box.
-    bool overlapsPictureBox(QWidget* element) const;
-    void openNewLibraryDialog();
-
     QWidget* client_;
-    QPointer<NewLibraryDialog> newLibraryDialog_;
-    // The layer the picture box was last painted with, while nothing has changed since.
-    PictureLayer* boxShows_ = nullptr;
-    // On a display that reports presentation: the frame lock and what each flash got.
-    std::unique_ptr<FramePresentation> presentation_;
-    // Made when first asked for.
-    FullScreenView* fullScreen_ = nullptr;
     std::array<QWidget*, glancework::kElementCount> elements_{};
     FailureReport reportFailure_;
-    glancework::Practice practice_;
-    ProgressControls* controls_ = nullptr;
+    PictureBoxControls* box_ = nullptr;
+    ProgressControls* progress_ = nullptr;
     SessionControls* sessions_ = nullptr;
     RecallControls* recall_ = nullptr;
-    TrainingKeys* keys_ = nullptr;
+    LibraryControls* libraries_ = nullptr;
+    // Made once the controls it drives are there.
+    std::unique_ptr<glancework::Practice> practice_;
 };

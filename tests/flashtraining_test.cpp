@@ -87,7 +87,7 @@ TEST_F(Training, FormCreateSetsTheStartState)
                 {E::InstructionsGroupBox, E::Timespan, E::SelectTimeLabel, E::FlashPicButton, E::JudgeResultsButton,
                  E::NowDescribeImage, E::MainImage});
     EXPECT_FALSE(view.timerEnabled);
-    EXPECT_EQ(view.timerInterval, 1000);
+    EXPECT_EQ(view.countdownSpan.milliseconds(), 1000);
     EXPECT_EQ(view.listFolder, root.path() + "/Categories");
     EXPECT_EQ(view.layer(E::BlankImage).file, random + "/00.jpg");
     EXPECT_EQ(view.layer(E::NowDescribeImage).file, random + "/0.jpg");
@@ -145,8 +145,8 @@ TEST_F(Training, OneWholeCycle)
                 {E::FlashPicButton, E::JudgeResultsButton, E::NowDescribeImage, E::MainImage});
     EXPECT_FALSE(training.FirstTimeThrough());
 
-    training.TimespanChange(7);
-    EXPECT_EQ(training.view().timerInterval, 500);
+    training.TimespanChange(Span::atIndex(7));
+    EXPECT_EQ(training.view().countdownSpan.milliseconds(), 500);
     EXPECT_FALSE(training.view().timerEnabled);
     EXPECT_EQ(elements.armedFor, -1) << "a stopped countdown only stores the interval";
     expectShown({E::FlashPicButton, E::BlankImage, E::Timespan, E::SelectTimeLabel}, {E::MainImage});
@@ -191,17 +191,17 @@ TEST_F(Training, SpanChangedDuringAFlash)
 {
     start();
     training.NewPicButtonClick();
-    training.TimespanChange(8);
+    training.TimespanChange(Span::atIndex(8));
     training.FlashPicButtonClick();
     elements.take();
 
     // The same span: the picture is covered, the countdown runs on.
-    training.TimespanChange(8);
+    training.TimespanChange(Span::atIndex(8));
     expectShown({E::BlankImage}, {E::MainImage});
     EXPECT_EQ(elements.take(), (Log{"show FlashPicButton", "show BlankImage", "hide NowDescribeImage",
                                     "hide MainImage", "show SelectTimeLabel", "show Timespan"}));
     // Another span: covered and restarted with the new interval.
-    training.TimespanChange(9);
+    training.TimespanChange(Span::atIndex(9));
     EXPECT_EQ(elements.armedFor, 100);
     EXPECT_EQ(elements.take()[1], "start 100");
 
@@ -214,7 +214,7 @@ TEST_F(Training, SpanChangedDuringAFlash)
 
     // Judge after a span change that followed a flash: the cover goes.
     training.FlashPicButtonClick();
-    training.TimespanChange(3);
+    training.TimespanChange(Span::atIndex(3));
     training.JudgeResultsButtonClick();
     expectShown({E::MainImage}, {E::BlankImage, E::NowDescribeImage});
     EXPECT_FALSE(training.view().timerEnabled);
@@ -224,9 +224,9 @@ TEST_F(Training, FullTimeDuringAFlashLeavesTheCountdownRunning)
 {
     start();
     training.NewPicButtonClick();
-    training.TimespanChange(5);
+    training.TimespanChange(Span::atIndex(5));
     training.FlashPicButtonClick();
-    training.TimespanChange(0);
+    training.TimespanChange(Span::atIndex(0));
     expectShown({E::MainImage}, {E::FlashPicButton, E::JudgeResultsButton, E::BlankImage, E::NowDescribeImage});
     EXPECT_TRUE(training.view().timerEnabled);
     EXPECT_EQ(elements.armedFor, 5000);
@@ -234,7 +234,7 @@ TEST_F(Training, FullTimeDuringAFlashLeavesTheCountdownRunning)
     expectShown({E::NowDescribeImage, E::FlashPicButton}, {E::MainImage});
 
     // After "Full time" a new picture is armed with the span chosen before it.
-    training.TimespanChange(0);
+    training.TimespanChange(Span::atIndex(0));
     training.NewPicButtonClick();
     expectShown({E::FlashPicButton, E::BlankImage}, {E::NowDescribeImage});
     training.FlashPicButtonClick();
@@ -245,7 +245,7 @@ TEST_F(Training, FlashingAgainWhileTheCountdownRunsDoesNotLengthenIt)
 {
     start();
     training.NewPicButtonClick();
-    training.TimespanChange(6);
+    training.TimespanChange(Span::atIndex(6));
     training.FlashPicButtonClick();
     elements.take();
     training.FlashPicButtonClick();
@@ -259,7 +259,7 @@ TEST_F(Training, NewPictureDuringAFlashStopsTheCountdownAndDropsALateExpiry)
 {
     start();
     training.NewPicButtonClick();
-    training.TimespanChange(7);
+    training.TimespanChange(Span::atIndex(7));
     training.FlashPicButtonClick();
     training.NewPicButtonClick();
     EXPECT_EQ(elements.armedFor, -1);
@@ -294,7 +294,7 @@ TEST_F(Training, APictureThatFailsToLoadEndsTheHandlerAfterThePathIsSet)
 {
     start();
     training.NewPicButtonClick();
-    training.TimespanChange(7);
+    training.TimespanChange(Span::atIndex(7));
     training.FlashPicButtonClick();
     const auto previous = training.view().layer(E::MainImage).picture;
 

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "applicationsetup.h"
+#include "window/picturebox/pictureboxcontrols.h"
 #include "window/picturebox/fullscreenview.h"
 #include "jpegwriter.h"
 #include "window/picturebox/picturelayer.h"
@@ -105,7 +106,7 @@ TEST_F(FullScreen, F11ShowsTheLayersInTheLargestBoxDecodedAtDevicePixelsAndTakes
     const int above = static_cast<int>(window->PictureGroupBox->children().indexOf(static_cast<QObject*>(window->YouWontSeeItLabel)));
 
     press(Qt::Key_F11);
-    FullScreenView* view = window->fullScreenView();
+    FullScreenView* view = window->pictureBoxControls().fullScreenView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
     EXPECT_TRUE(view->windowState() & Qt::WindowFullScreen);
@@ -119,7 +120,7 @@ TEST_F(FullScreen, F11ShowsTheLayersInTheLargestBoxDecodedAtDevicePixelsAndTakes
     EXPECT_EQ(window->BlankImage->image().pixel(1440, 1080), 0xFFC8C8C8);
 
     press(Qt::Key_F11);
-    EXPECT_EQ(window->fullScreenView(), nullptr);
+    EXPECT_EQ(window->pictureBoxControls().fullScreenView(), nullptr);
     EXPECT_FALSE(view->isVisible());
     int previous = -1;
     for (PictureLayer* layer : layers()) {
@@ -138,10 +139,10 @@ TEST_F(FullScreen, F11ShowsTheLayersInTheLargestBoxDecodedAtDevicePixelsAndTakes
 TEST_F(FullScreen, TheKeysActThereAndEscLeavesAfterTheFlash)
 {
     press(Qt::Key_Escape);
-    EXPECT_EQ(window->fullScreenView(), nullptr) << "in the window Esc is nobody's yet";
+    EXPECT_EQ(window->pictureBoxControls().fullScreenView(), nullptr) << "in the window Esc is nobody's yet";
     press(Qt::Key_F11);
-    ASSERT_NE(window->fullScreenView(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window->fullScreenView()->windowHandle(); }));
+    ASSERT_NE(window->pictureBoxControls().fullScreenView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window->pictureBoxControls().fullScreenView()->windowHandle(); }));
     press(Qt::Key_N);
     EXPECT_FALSE(window->training().library().PictureFile.empty());
     window->Timespan->setCurrentIndex(8);
@@ -149,10 +150,10 @@ TEST_F(FullScreen, TheKeysActThereAndEscLeavesAfterTheFlash)
     press(Qt::Key_Space);
     ASSERT_TRUE(window->Timer1->isActive()) << "the flash runs";
     press(Qt::Key_Escape);
-    EXPECT_NE(window->fullScreenView(), nullptr) << "not during the flash";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->fullScreenView() == nullptr; }, 5000))
+    EXPECT_NE(window->pictureBoxControls().fullScreenView(), nullptr) << "not during the flash";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->pictureBoxControls().fullScreenView() == nullptr; }, 5000))
         << "left once the card is up";
-    EXPECT_TRUE(window->isShown(Element::NowDescribeImage));
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::NowDescribeImage));
     EXPECT_TRUE(window->PictureGroupBox->isAncestorOf(window->NowDescribeImage));
     EXPECT_TRUE(failures.empty());
 }
@@ -162,7 +163,7 @@ TEST_F(FullScreen, ASessionsPlanShowsItFullScreenWithItsReadyCueAndTheFirstEscOn
     SessionPlan plan{.name = "Close up", .stages = {{3, *Span::atIndex(8)}}, .readyCue = true, .fullScreen = true};
     window->SessionStart(plan);
     ASSERT_NE(window->practice().session(), nullptr);
-    FullScreenView* view = window->fullScreenView();
+    FullScreenView* view = window->pictureBoxControls().fullScreenView();
     ASSERT_NE(view, nullptr) << "the plan asks for full screen";
     ASSERT_TRUE(QTest::qWaitFor([view] { return QGuiApplication::focusWindow() == view->windowHandle(); }));
 
@@ -178,11 +179,11 @@ TEST_F(FullScreen, ASessionsPlanShowsItFullScreenWithItsReadyCueAndTheFirstEscOn
     EXPECT_TRUE(view->isAncestorOf(cue)) << "the cue lies over the cover where the cover is";
     EXPECT_TRUE(cue->isVisible());
     EXPECT_EQ(cue->mapTo(view, cue->rect().center()), view->box().center());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isShown(Element::NowDescribeImage); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->pictureBoxControls().isShown(Element::NowDescribeImage); }, 5000))
         << "the flash follows the cue, and its card";
 
     press(Qt::Key_Escape);
-    EXPECT_EQ(window->fullScreenView(), nullptr);
+    EXPECT_EQ(window->pictureBoxControls().fullScreenView(), nullptr);
     EXPECT_NE(window->practice().session(), nullptr) << "the first Esc leaves full screen only";
     EXPECT_TRUE(window->PictureGroupBox->isAncestorOf(cue));
     ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
@@ -195,7 +196,7 @@ TEST_F(FullScreen, AFailureIsReportedOverTheViewAndClosingTheViewClosesTheWindow
 {
     std::filesystem::remove_all(folder.path() + "/Categories/01-Random");
     press(Qt::Key_F11);
-    FullScreenView* view = window->fullScreenView();
+    FullScreenView* view = window->pictureBoxControls().fullScreenView();
     ASSERT_NE(view, nullptr);
     press(Qt::Key_N);
     ASSERT_EQ(failures.size(), 1u);

@@ -86,7 +86,7 @@ TEST_F(InstructionsPanel, StartsWithTheBuiltInTextThatALibraryDescriptionReplace
 TEST_F(InstructionsPanel, TakesTurnsWithThePictureFrameAndLeavesTheTrainingAsItWas)
 {
     training.NewPicButtonClick();
-    training.TimespanChange(7);
+    training.TimespanChange(Span::atIndex(7));
     training.FlashPicButtonClick();
     const ViewState flashing = training.view();
     elements.take();
@@ -121,7 +121,7 @@ TEST_F(InstructionsPanel, TakesTurnsWithThePictureFrameAndLeavesTheTrainingAsItW
     training.HideInstructionsButtonClick();
     EXPECT_EQ(training.view().visible, before.visible);
     EXPECT_EQ(training.view().flashCaption, before.flashCaption);
-    EXPECT_EQ(training.view().timerInterval, before.timerInterval);
+    EXPECT_EQ(training.view().countdownSpan.milliseconds(), before.countdownSpan.milliseconds());
 }
 
 } // namespace

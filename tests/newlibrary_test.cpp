@@ -28,6 +28,7 @@
 
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
+#include "window/libraries/librarycontrols.h"
 #include "window/libraries/librarylist.h"
 #include "window/libraries/newlibrarydialog.h"
 #include "window/picturebox/picturelayer.h"
@@ -69,8 +70,8 @@ protected:
     NewLibraryDialog& openDialog()
     {
         QTest::mouseClick(window->NewLibraryButton, Qt::LeftButton);
-        EXPECT_NE(window->newLibraryDialog(), nullptr);
-        return *window->newLibraryDialog();
+        EXPECT_NE(window->libraryControls().newLibraryDialog(), nullptr);
+        return *window->libraryControls().newLibraryDialog();
     }
 
     void make(NewLibraryDialog& dialog, const std::string& folder, const std::string& name)
@@ -177,8 +178,8 @@ TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window->FileListBox1->viewport(), &drop);
-    ASSERT_NE(window->newLibraryDialog(), nullptr) << "the drop did not open the dialog";
-    NewLibraryDialog& dialog = *window->newLibraryDialog();
+    ASSERT_NE(window->libraryControls().newLibraryDialog(), nullptr) << "the drop did not open the dialog";
+    NewLibraryDialog& dialog = *window->libraryControls().newLibraryDialog();
     EXPECT_EQ(dialog.photosEdit()->text().toStdString(), photos);
     EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("photos"));
 
@@ -201,7 +202,7 @@ TEST_F(NewLibrary, ClosingTheWindowWhileMakingLeavesNothingBehind)
     make(dialog, photos, "08-Unfinished");
     ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.progressBar()->value() >= 1; }, 30000));
     window->close();
-    EXPECT_EQ(window->newLibraryDialog(), nullptr);
+    EXPECT_EQ(window->libraryControls().newLibraryDialog(), nullptr);
     EXPECT_EQ(librariesFolder(), before);
 }
 
@@ -323,7 +324,7 @@ TEST_F(NewLibrary, OpensBesideTheWindowNeverOverThePictureBox)
         EXPECT_FALSE(dialog.frameGeometry().intersects(frame));
         EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
         dialog.close();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->newLibraryDialog() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->libraryControls().newLibraryDialog() == nullptr; }));
     }
 }
 

@@ -56,7 +56,7 @@ public:
     void chooseSpan(int index)
     {
         elements.selectSpan(*Span::atIndex(index));
-        practice->TimespanChange(index);
+        practice->TimespanChange(Span::atIndex(index));
     }
 
     // The countdown runs out after `span` on the stand-in clock.
@@ -335,7 +335,7 @@ TEST_F(PracticeCycle, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
         for (TrainingKey key : c.keys)
             practice->keyPressed(key);
         EXPECT_EQ(elements.selectedSpan, c.after) << "shown as chosen in the list";
-        EXPECT_EQ(practice->training().view().timespanIndex, c.after) << "chosen as in the list";
+        EXPECT_EQ(practice->training().view().chosenSpan, Span::atIndex(c.after)) << "chosen as in the list";
     }
 
     open();
@@ -353,12 +353,12 @@ TEST_F(PracticeCycle, TheProgramKnowsWhereYouStandWhenItStarts)
     }
     open();
     EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(100)) << "two good scores at 1/4 second: shorter";
-    EXPECT_EQ(practice->training().view().timespanIndex, -1) << "no span is chosen by itself";
+    EXPECT_EQ(practice->training().view().chosenSpan, std::nullopt) << "no span is chosen by itself";
     EXPECT_EQ(elements.selectedSpan, -1);
 
     practice->NewPicButtonClick();
     practice->keyPressed(TrainingKey::Longer);
-    EXPECT_EQ(practice->training().view().timespanIndex, Span::ofMilliseconds(100)->index())
+    EXPECT_EQ(practice->training().view().chosenSpan, Span::ofMilliseconds(100))
         << "with no span chosen, - and + choose the suggestion";
 }
 

@@ -114,7 +114,7 @@ TEST_F(PracticeSession, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKe
     stepWithKeys(2);
     EXPECT_EQ(elements.sessionStatus, "Two by two \u00B7 picture 3 of 4 \u00B7 1/10 second") << "the next stage";
     EXPECT_EQ(elements.selectedSpan, 9);
-    EXPECT_EQ(practice->training().view().timerInterval, 100);
+    EXPECT_EQ(practice->training().view().countdownSpan.milliseconds(), 100);
     pictures.insert(pictureFile());
     EXPECT_EQ(pictures.size(), 3u) << "no picture twice";
 
@@ -219,7 +219,7 @@ TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTim
     EXPECT_EQ(elements.sessionTimerFor, kReadyCueMilliseconds);
     practice->keyPressed(TrainingKey::Flash);
     EXPECT_EQ(elements.armedFor, -1) << "a second press does not flash through the cue";
-    practice->sessionTimer();
+    practice->SessionTimerTimer();
     Log log = elements.take();
     ASSERT_TRUE(contains(log, "no ready cue"));
     EXPECT_LT(std::find(log.begin(), log.end(), "no ready cue"), std::find(log.begin(), log.end(), "repaint MainImage"))
@@ -232,9 +232,9 @@ TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTim
     practice->JudgeResultsButtonClick();
     practice->keyPressed(TrainingKey::Judge);
     EXPECT_TRUE(elements.isShown(Element::NowDescribeImage)) << "the card stays until the limit";
-    practice->sessionTimer();
+    practice->SessionTimerTimer();
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 1 of 2 \u00B7 1/2 second \u00B7 judge in 1 s");
-    practice->sessionTimer();
+    practice->SessionTimerTimer();
     EXPECT_TRUE(elements.judgingAllowed);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 1 of 2 \u00B7 1/2 second");
     practice->keyPressed(TrainingKey::Judge);
@@ -245,7 +245,7 @@ TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTim
     EXPECT_TRUE(elements.isShown(Element::MainImage)) << "the judged picture stays during the pause";
     practice->keyPressed(TrainingKey::Score1);
     EXPECT_EQ(records().back().score, 4) << "a score key in the pause scores nothing";
-    practice->sessionTimer();
+    practice->SessionTimerTimer();
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause 2 s \u00B7 next: 1 at 1/10 second");
     practice->keyPressed(TrainingKey::Flash);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 2 of 2 \u00B7 1/10 second") << "F ends the pause";

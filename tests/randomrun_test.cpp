@@ -154,7 +154,7 @@ struct Failure {
 bool sameScreen(const ViewState& a, const ViewState& b)
 {
     return a.visible == b.visible && a.flashCaption == b.flashCaption && a.timerEnabled == b.timerEnabled
-           && a.timerInterval == b.timerInterval && a.instructions == b.instructions
+           && a.countdownSpan.milliseconds() == b.countdownSpan.milliseconds() && a.instructions == b.instructions
            && std::equal(a.layers.begin(), a.layers.end(), b.layers.begin(),
                          [](const LayerState& x, const LayerState& y) { return x.picture == y.picture; });
 }
@@ -294,7 +294,7 @@ private:
             break;
         case Kind::Timespan:
             elements_.selectedSpan = event.value;
-            practice_.TimespanChange(event.value);
+            practice_.TimespanChange(Span::atIndex(event.value));
             break;
         case Kind::Flash:
             practice_.FlashPicButtonClick();
@@ -358,16 +358,16 @@ private:
         case TrainingKey::Shorter:
         case TrainingKey::Longer: {
             acts = shown(E::Timespan);
-            const auto chosen = Span::atIndex(before.timespanIndex);
+            const std::optional<Span> chosen = before.chosenSpan;
             const auto next = !chosen ? std::optional<Span>(practice_.journal().suggestedSpan().value_or(
                                             Span::longestFlash()))
                               : key == TrainingKey::Shorter ? chosen->shorter()
                                                             : chosen->longer();
             if (!acts || !next)
                 break;
-            if (view.timespanIndex != next->index() || elements_.selectedSpan != next->index())
+            if (view.chosenSpan != next || elements_.selectedSpan != next->index())
                 return Violation{"a span key chooses the next span in the list, shown there",
-                                 std::to_string(view.timespanIndex)};
+                                 view.chosenSpan ? view.chosenSpan->caption() : "none"};
             if (!next->isFullTime())
                 expectedInterval_ = next->milliseconds();
             return std::nullopt;
@@ -388,7 +388,14 @@ private:
         case TrainingKey::Score2:
         case TrainingKey::Score3:
         case TrainingKey::Progress:
-        case TrainingKey::Session:
+        case TrainingKey::Session: {
+            // They open their window beside the main one, whatever the cycle shows.
+            const std::vector<std::string> log = elements_.take();
+            const std::string opened = key == TrainingKey::Progress ? "progress" : "session window";
+            if (log.empty() || log.back().rfind(opened, 0) != 0)
+                return Violation{"P and S open their windows", log.empty() ? "" : log.back()};
+            return std::nullopt;
+        }
         case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
             break;
         case TrainingKey::FullScreen:
@@ -422,14 +429,14 @@ private:
         if (elements_.noticeShown != practice_.journal().notice())
             return Violation{"the journal's notice is shown as it is", elements_.noticeShown};
         if ((elements_.armedFor >= 0) != view.timerEnabled
-            || (view.timerEnabled && elements_.armedFor != view.timerInterval))
+            || (view.timerEnabled && elements_.armedFor != view.countdownSpan.milliseconds()))
             return Violation{"the countdown is armed exactly while enabled, for its interval",
                              "armed for " + std::to_string(elements_.armedFor)};
         if (view.timerEnabled != (lastCycleEvent_ == Kind::Flash))
             return Violation{"the countdown is enabled exactly when the last cycle event was a flash", ""};
-        if (view.timerInterval != expectedInterval_)
+        if (view.countdownSpan.milliseconds() != expectedInterval_)
             return Violation{"the interval is the last span chosen, or 1000 ms",
-                             std::to_string(view.timerInterval) + " ms"};
+                             std::to_string(view.countdownSpan.milliseconds()) + " ms"};
         if (!view.isVisible(E::NewPicButton))
             return Violation{"the new picture button is always shown", ""};
         if (view.isVisible(E::PictureGroupBox) == view.isVisible(E::InstructionsGroupBox))

@@ -36,7 +36,7 @@ public:
         practice->FormCreate();
         practice->NewPicButtonClick();
         elements.selectSpan(*Span::atIndex(9));
-        practice->TimespanChange(9);
+        practice->TimespanChange(Span::atIndex(9));
     }
 
     void flashToCard()
@@ -85,7 +85,7 @@ TEST_F(Recalling, DescribeIsOfferedWhileTheCardIsUpAndOpensThePadForTyping)
     EXPECT_TRUE(elements.recallOpen);
     EXPECT_TRUE(elements.recallFocused);
 
-    practice->TimespanChange(9); // the cover comes back over the card
+    practice->TimespanChange(Span::atIndex(9)); // the cover comes back over the card
     EXPECT_FALSE(elements.describeOffered);
     flashToCard();
     practice->JudgeResultsButtonClick();

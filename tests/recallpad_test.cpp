@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "window/picturebox/pictureboxcontrols.h"
 #include "window/progress/attemptslist.h"
 #include "window/recall/comparisonview.h"
 #include "jpegwriter.h"
@@ -126,13 +127,13 @@ TEST_F(Pad, OnlyEscOfTheWindowsKeysActsInThePadAndScoreKeysScoreOutsideItsTextBo
     ASSERT_NE(pad, nullptr);
     QTest::keyClicks(pad->descriptionEdit(), "n f j 1 p");
     EXPECT_EQ(pad->description(), "n f j 1 p");
-    EXPECT_TRUE(window->isShown(Element::NowDescribeImage)) << "still the card: J did not judge";
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::NowDescribeImage)) << "still the card: J did not judge";
     EXPECT_EQ(window->practice().recall().description(), "n f j 1 p");
 
     QTest::keyClick(pad->descriptionEdit(), Qt::Key_Escape);
     ASSERT_TRUE(becomesActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_J);
-    EXPECT_TRUE(window->isShown(Element::MainImage));
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::MainImage));
 
     pad->activateWindow();
     ASSERT_TRUE(becomesActive(pad));

@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include "applicationsetup.h"
+#include "window/picturebox/pictureboxcontrols.h"
 #include "window/shared/errorreport.h"
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
@@ -169,7 +170,7 @@ TEST_F(Window, EveryElementIsWhereTheLayoutPutsIt)
         if (row.text) {
             EXPECT_EQ(textOf(widget), row.text);
         }
-        EXPECT_EQ(window->isShown(static_cast<Element>(i)), row.shownAtStart);
+        EXPECT_EQ(window->pictureBoxControls().isShown(static_cast<Element>(i)), row.shownAtStart);
 
         // Stacking: among siblings, a later row lies above an earlier one.
         const int index = static_cast<int>(widget->parentWidget()->children().indexOf(widget));
@@ -227,7 +228,7 @@ TEST_F(Window, EachBindingRunsItsHandler)
 
     window->Timespan->setFocus();
     QTest::keyClick(window->Timespan, Qt::Key_End); // "1/10 second"
-    EXPECT_EQ(training.view().timespanIndex, 9);
+    EXPECT_EQ(training.view().chosenSpan, Span::shortestFlash());
     EXPECT_FALSE(window->FlashPicButton->isHidden());
 
     QTest::mouseClick(window->FlashPicButton, Qt::LeftButton);
@@ -235,10 +236,10 @@ TEST_F(Window, EachBindingRunsItsHandler)
     EXPECT_EQ(window->FlashPicButton->text(), "Flash picture again");
     waitForFlashEnd(*window);
     EXPECT_EQ(window->FlashPicButton->text(), "Flash again");
-    EXPECT_TRUE(window->isShown(Element::NowDescribeImage));
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::NowDescribeImage));
 
     QTest::mouseClick(window->JudgeResultsButton, Qt::LeftButton);
-    EXPECT_TRUE(window->isShown(Element::MainImage));
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::MainImage));
     EXPECT_TRUE(window->JudgeResultsButton->isHidden());
 
     QTest::mouseClick(window->ShowInstructionsButton, Qt::LeftButton);
@@ -411,7 +412,7 @@ TEST_F(Window, AFailingStartStillGivesAWindow)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "Unable to open file \"" + folder.path() + "/Categories/01-Random/00.jpg\"");
     EXPECT_EQ(window->FileListBox1->count(), 0);
-    EXPECT_TRUE(window->isShown(Element::MainImage)) << "left at its layout default";
+    EXPECT_TRUE(window->pictureBoxControls().isShown(Element::MainImage)) << "left at its layout default";
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -521,7 +522,7 @@ struct KeyCase {
 
 bool pictureDrawn(const TGlancework& w) { return !w.training().library().PictureFile.empty(); }
 bool flashing(const TGlancework& w) { return w.Timer1->isActive(); }
-bool judged(const TGlancework& w) { return w.isShown(Element::MainImage) && !w.isShown(Element::JudgeResultsButton); }
+bool judged(const TGlancework& w) { return w.pictureBoxControls().isShown(Element::MainImage) && !w.pictureBoxControls().isShown(Element::JudgeResultsButton); }
 bool scored(const TGlancework& w) { return w.practice().journal().currentScore() == 2; }
 bool progressShown(const TGlancework& w)
 {
@@ -615,7 +616,7 @@ TEST_F(Window, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
             QTest::simulateEvent(window->FileListBox1, false, c.keys[i], Qt::NoModifier, QString(), repeat);
         }
         EXPECT_EQ(window->Timespan->currentIndex(), c.after);
-        EXPECT_EQ(window->training().view().timespanIndex, c.after) << "chosen as in the list";
+        EXPECT_EQ(window->training().view().chosenSpan, Span::atIndex(c.after)) << "chosen as in the list";
     }
 
     auto window = open();

@@ -4,8 +4,12 @@
 #include <utility>
 
 #include "journal/journaltime.h"
+#include "base/process.h"
 #include "jpeg/picturescaling.h"
+#include "practice/picturequeue.h"
+#include "practice/reviewschedule.h"
 #include "practice/sketchfiles.h"
+#include "sessionplans/planstore.h"
 
 namespace glancework {
 namespace {
@@ -49,7 +53,7 @@ Platform withLoader(Platform platform, Platform::LoadPicture load)
 
 } // namespace
 
-Practice::Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now,
+Practice::Practice(PracticeElements window, Platform platform, std::string journalPath, Now now,
                    PracticeJournal::Now wallClock)
     : window_(window), now_(std::move(now)), workingFolder_(platform.workingFolder), tickCount_(platform.tickCount),
       wallClock_(wallClock),
@@ -61,22 +65,47 @@ Practice::Practice(PracticeElements& window, Platform platform, std::string jour
                     return loadPicture(path, box);
                 })),
       journal_(std::move(journalPath), std::move(wallClock)),
-      recall_(window, journal_, sketchesFolderBeside(journal_.path()))
+      recall_(window.recall, journal_, sketchesFolderBeside(journal_.path()))
 {
 }
 
 Practice::~Practice() = default;
 
+template <typename Step>
+void Practice::inSession(Step&& step)
+{
+    thenAlways(std::forward<Step>(step), [this] {
+        if (session_ && session_->over())
+            endSession();
+    });
+}
+
 void Practice::FormCreate()
 {
     beginEvent();
-    window_.setCountdownLead(expiry_.current());
+    window_.pictureBox.setCountdownLead(expiry_.current());
     // The journal opens now, before any flash, so that the span to try next and any trouble with
     // the journal are shown from the start.
     thenAlways([this] { training_.FormCreate(); },
                [this] {
                    journal_.open();
                    showJournalState();
+               });
+}
+
+void Practice::FormClose()
+{
+    window_.libraries.stopMaking();
+    endSession(false);
+    // What was recalled since the last pause is kept, and the sketches being written are waited
+    // for: Exit ends the process right after this.
+    thenAlways([this] { recallSettled(); },
+               [this] {
+                   window_.recall.finishWriting();
+                   if (fullScreenWanted_ || fullScreenShown_) {
+                       fullScreenWanted_ = fullScreenShown_ = false;
+                       window_.pictureBox.setFullScreen(false);
+                   }
                });
 }
 
@@ -93,10 +122,7 @@ void Practice::NewPicButtonClick()
         return;
     }
     // In a session the pictures come from its queue: this one is skipped, or the pause ends.
-    if (waiting_ == SessionWait::Pause)
-        beginStep();
-    else
-        nextStep();
+    inSession([this] { session_->newPictureAsked(); });
 }
 
 void Practice::newPicture(const std::string* chosen)
@@ -122,32 +148,31 @@ void Practice::newPicture(const std::string* chosen)
         });
 }
 
-void Practice::TimespanChange(int selectedIndex)
+void Practice::TimespanChange(std::optional<Span> chosen)
 {
     beginEvent();
     // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
     // flash ends with that span: its time on screen is no longer one stretch to measure.
-    thenAlways([&] { training_.TimespanChange(selectedIndex); },
+    thenAlways([&] { training_.TimespanChange(chosen); },
                [&] {
-                   if (const std::optional<Span> span = Span::atIndex(selectedIndex))
-                       stopwatch_.spanChanged(*span);
+                   if (chosen)
+                       stopwatch_.spanChanged(*chosen);
                    showRecallOffer();
                });
-    showSessionStatus();
+    if (session_)
+        session_->showStatus();
+}
+
+void Practice::chooseSpan(Span span)
+{
+    window_.pictureBox.selectSpan(span);
+    TimespanChange(span);
 }
 
 void Practice::FlashPicButtonClick()
 {
-    if (session_ && waiting_ == SessionWait::ReadyCue)
+    if (session_ && !session_->flashAsked())
         return;
-    // The ready cue goes before the picture's first flash, while its cover is shown.
-    const ViewState& view = training_.view();
-    if (session_ && session_->plan().readyCue && view.isVisible(Element::BlankImage) && !view.timerEnabled) {
-        waiting_ = SessionWait::ReadyCue;
-        window_.showReadyCue(true);
-        window_.startSessionTimer(kReadyCueMilliseconds);
-        return;
-    }
     flash();
 }
 
@@ -163,19 +188,14 @@ void Practice::flash()
     // Flashing again while the countdown runs is no new flash.
     if (flashing || !training_.view().timerEnabled)
         return;
-    stopwatch_.started(paints, countdownSpan(), now_());
+    stopwatch_.started(paints, training_.view().countdownSpan, now_());
     recall_.flashStarted();
     if (journal_.scoringOpen()) {
         journal_.closeScoring();
         showJournalState();
     }
-    // The recall limit counts from the card: until then the picture may not be judged.
-    if (session_ && session_->plan().recallLimitSeconds > 0) {
-        if (waiting_ == SessionWait::RecallLimit)
-            stopWaiting();
-        lockJudging(true);
-        showSessionStatus();
-    }
+    if (session_)
+        session_->flashStarted();
     showRecallOffer();
 }
 
@@ -200,12 +220,12 @@ void Practice::Timer1Timer()
                });
     const ViewState& view = training_.view();
     if (session_ && view.isVisible(Element::NowDescribeImage) && !view.timerEnabled)
-        cardShown();
+        session_->cardShown();
 }
 
 void Practice::JudgeResultsButtonClick()
 {
-    if (session_ && judgingLocked_)
+    if (session_ && session_->judgingLocked())
         return;
     beginEvent();
     if (const std::optional<FlashStopwatch::Ended> flash = stopwatch_.cutShort())
@@ -218,7 +238,8 @@ void Practice::JudgeResultsButtonClick()
                    showRecallOffer();
                    afterFlash();
                });
-    prepareFollowing();
+    if (session_)
+        session_->judged();
 }
 
 void Practice::ShowInstructionsButtonClick()
@@ -246,13 +267,33 @@ void Practice::score(int score)
     if (!session_ || !open || score < 1 || score > 4)
         return;
     const JournalRecord& picture = journal_.picture();
-    session_->scored({training_.view().layer(Element::MainImage).file, picture.spanMs, score, picture.shownMs});
-    nextStep();
+    ScoredPicture scored{training_.view().layer(Element::MainImage).file, picture.spanMs, score, picture.shownMs};
+    inSession([&] { session_->scored(std::move(scored)); });
 }
 
 void Practice::DescribeButtonClick()
 {
     recall_.open();
+}
+
+void Practice::NewLibraryButtonClick()
+{
+    window_.libraries.showNewLibrary({});
+}
+
+void Practice::FileListBox1Drop(const std::string& folder)
+{
+    window_.libraries.showNewLibrary(folder);
+}
+
+void Practice::ProgressButtonClick()
+{
+    window_.progress.showProgress(records(), today(), journal_.path());
+}
+
+void Practice::SessionButtonClick()
+{
+    window_.sessions.showSessionWindow(libraryName(training_.library().FileDir), duePictureCount());
 }
 
 void Practice::describe(const std::string& description)
@@ -279,6 +320,14 @@ void Practice::sketchWritten(std::int64_t record, const std::string& name, const
 
 void Practice::keyPressed(TrainingKey key)
 {
+    if (key == TrainingKey::Progress || key == TrainingKey::Session) {
+        besideTheWindow();
+        if (key == TrainingKey::Progress)
+            ProgressButtonClick();
+        else
+            SessionButtonClick();
+        return;
+    }
     const ViewState& view = training_.view();
     // While the instructions cover the picture frame, no key of the cycle acts.
     if (!view.isVisible(Element::PictureGroupBox))
@@ -289,8 +338,8 @@ void Practice::keyPressed(TrainingKey key)
         break;
     case TrainingKey::Flash:
         // After the judged picture a session may rest before its next stage: F ends the rest.
-        if (session_ && waiting_ == SessionWait::Pause)
-            beginStep();
+        if (session_ && session_->pausing())
+            inSession([this] { session_->endPause(); });
         else if (view.isVisible(Element::FlashPicButton))
             FlashPicButtonClick();
         break;
@@ -318,8 +367,10 @@ void Practice::keyPressed(TrainingKey key)
         setFullScreen(!fullScreenWanted_);
         break;
     case TrainingKey::Describe:
-        if (recall_.offered())
+        if (recall_.offered()) {
+            besideTheWindow();
             DescribeButtonClick();
+        }
         break;
     case TrainingKey::Progress:
     case TrainingKey::Session:
@@ -329,7 +380,7 @@ void Practice::keyPressed(TrainingKey key)
 
 void Practice::stepSpan(TrainingKey shorterOrLonger)
 {
-    const std::optional<Span> chosen = Span::atIndex(training_.view().timespanIndex);
+    const std::optional<Span>& chosen = training_.view().chosenSpan;
     std::optional<Span> next;
     if (!chosen)
         next = journal_.suggestedSpan().value_or(Span::longestFlash()); // where the method starts flashing
@@ -339,8 +390,7 @@ void Practice::stepSpan(TrainingKey shorterOrLonger)
         next = chosen->longer();
     if (!next)
         return;
-    window_.selectSpan(*next);
-    TimespanChange(next->index());
+    chooseSpan(*next);
 }
 
 void Practice::presented(const FlashTiming& timing)
@@ -355,7 +405,7 @@ void Practice::prepareNextPicture(const std::string& path)
 {
     nextPicture_ = path;
     ahead_.hold(training_.view().timerEnabled);
-    ahead_.prepare(path, window_.pictureBox());
+    ahead_.prepare(path, window_.pictureBox.pictureBox());
 }
 
 bool Practice::waitForNextPicture() const
@@ -369,6 +419,12 @@ void Practice::setFullScreen(bool fullScreen)
     afterFlash();
 }
 
+void Practice::besideTheWindow()
+{
+    if (fullScreenWanted_)
+        setFullScreen(false);
+}
+
 void Practice::afterFlash()
 {
     // A flash runs from its picture to its card: the countdown is running.
@@ -377,10 +433,10 @@ void Practice::afterFlash()
     if (flashing || fullScreenShown_ == fullScreenWanted_)
         return;
     fullScreenShown_ = fullScreenWanted_;
-    window_.setFullScreen(fullScreenShown_);
+    window_.pictureBox.setFullScreen(fullScreenShown_);
     training_.decodeLayersAgain();
     if (!nextPicture_.empty())
-        ahead_.prepare(nextPicture_, window_.pictureBox());
+        ahead_.prepare(nextPicture_, window_.pictureBox.pictureBox());
 }
 
 Picture Practice::loadPicture(const std::string& path, DecodeBox box)
@@ -388,6 +444,101 @@ Picture Practice::loadPicture(const std::string& path, DecodeBox box)
     if (std::optional<Picture> prepared = ahead_.take(path, box))
         return std::move(*prepared);
     return decode_(path, box);
+}
+
+void Practice::SessionStart(SessionPlan plan)
+{
+    const std::string refused = startSession(plan);
+    if (refused.empty())
+        return;
+    SessionButtonClick();
+    window_.sessions.refuseSession(refused, plan.name);
+}
+
+bool Practice::SessionStartNamed(const std::string& planName)
+{
+    const std::vector<SessionPlan> plans = allPlans(PlanStore(PlanStore::defaultPath()).peek());
+    const SessionPlan* plan = findPlan(plans, planName);
+    if (plan == nullptr)
+        return false;
+    SessionStart(*plan);
+    return true;
+}
+
+void Practice::PractiseAgainClick(SessionReview review)
+{
+    // The review offers it only when some picture was scored 1 or 2: it never refuses.
+    practiseAgain(review);
+}
+
+std::string Practice::startSession(const SessionPlan& plan)
+{
+    std::string refused;
+    std::vector<SessionPicture> pictures = planPictures(plan, training_.library(), journal_.readAll().records, today(),
+                                                        workingFolder_(), tickCount_(), refused);
+    if (pictures.empty())
+        return refused;
+    return beginSession(plan, std::move(pictures));
+}
+
+std::string Practice::practiseAgain(const SessionReview& review)
+{
+    std::vector<SessionPicture> pictures;
+    for (const ScoredPicture& picture : review.pictures) {
+        const std::optional<Span> span = Span::ofMilliseconds(picture.spanMs);
+        if (picture.score <= 2)
+            pictures.push_back({picture.path, span && !span->isFullTime() ? *span : Span::longestFlash(), 0});
+    }
+    if (pictures.empty())
+        return "No picture of the session was scored 1 or 2.";
+    SessionPlan plan = review.plan;
+    plan.name += " (again)";
+    plan.kind = SessionPlan::Kind::Stages;
+    plan.stages = {{static_cast<int>(pictures.size()), *pictures.front().span}};
+    plan.builtIn = false;
+    return beginSession(std::move(plan), std::move(pictures));
+}
+
+std::string Practice::beginSession(SessionPlan plan, std::vector<SessionPicture> pictures)
+{
+    endSession();
+    const std::string id = Session::makeId(wallClock_(), processId(), ++sessionsStarted_);
+    journal_.setSession(id, plan.name);
+    const bool fullScreen = plan.fullScreen;
+    session_ = std::make_unique<PracticeSession>(*this, window_.sessions,
+                                                 Session(id, std::move(plan), std::move(pictures)));
+    window_.sessions.sessionStarted();
+    if (fullScreen)
+        setFullScreen(true);
+    inSession([this] { session_->begin(); });
+    return {};
+}
+
+void Practice::SessionTimerTimer()
+{
+    if (session_)
+        inSession([this] { session_->timer(); });
+}
+
+void Practice::endSession(bool review)
+{
+    if (!session_)
+        return;
+    const std::unique_ptr<PracticeSession> ended = std::move(session_);
+    ended->stop();
+    window_.sessions.showSessionStatus({});
+    journal_.closeScoring();
+    journal_.setSession({}, {});
+    showJournalState();
+    if (ended->plan().fullScreen)
+        setFullScreen(false);
+    if (review && !ended->session().review().pictures.empty())
+        window_.sessions.sessionEnded(ended->session().review());
+}
+
+int Practice::duePictureCount()
+{
+    return static_cast<int>(duePictures(journal_.readAll().records, today()).size());
 }
 
 JournalReading Practice::records()
@@ -402,19 +553,14 @@ int Practice::today() const
     return dayNumber(localDate(wallClock_())).value_or(0);
 }
 
-Span Practice::countdownSpan() const
-{
-    return Span::ofMilliseconds(training_.view().timerInterval).value_or(Span::atStart());
-}
-
 void Practice::showJournalState()
 {
-    window_.showScoring(journal_.scoringOpen(), journal_.currentScore());
-    window_.showNextSpan(journal_.suggestedSpan());
+    window_.progress.showScoring(journal_.scoringOpen(), journal_.currentScore());
+    window_.progress.showNextSpan(journal_.suggestedSpan());
     std::string notice = journal_.notice();
     if (!notice.empty() && !recall_.notice().empty())
         notice += " ";
-    window_.showNotice(notice + recall_.notice());
+    window_.progress.showNotice(notice + recall_.notice());
 }
 
 void Practice::showRecallOffer()
@@ -426,66 +572,66 @@ void Practice::showRecallOffer()
 
 void Practice::setVisible(Element element, bool visible)
 {
-    window_.setVisible(element, visible);
+    window_.pictureBox.setVisible(element, visible);
 }
 
 void Practice::setCaption(Element button, const std::string& caption)
 {
-    window_.setCaption(button, caption);
+    window_.pictureBox.setCaption(button, caption);
 }
 
 void Practice::setPicture(Element layer, std::shared_ptr<const Picture> picture)
 {
     std::shared_ptr<const Picture> replaced = std::exchange(shown_[ViewState::layerIndex(layer)], picture);
-    window_.setPicture(layer, std::move(picture));
+    window_.pictureBox.setPicture(layer, std::move(picture));
     ahead_.dispose(std::move(replaced));
 }
 
 Painted Practice::repaintNow(Element layer)
 {
-    const Painted painted = window_.repaintNow(layer);
+    const Painted painted = window_.pictureBox.repaintNow(layer);
     if (!painted.reachedScreen)
         return painted;
     stopwatch_.boxPainted(paintOf(layer), painted.at);
     pictureJustPainted_ = layer == Element::MainImage;
     presentationFollows_ = painted.presentationFollows;
     if (expiryStarted_)
-        window_.setCountdownLead(expiry_.learn(painted.at - *expiryStarted_));
+        window_.pictureBox.setCountdownLead(expiry_.learn(painted.at - *expiryStarted_));
     return painted;
 }
 
 void Practice::setInstructionsText(const std::vector<std::string>& lines)
 {
-    window_.setInstructionsText(lines);
+    window_.pictureBox.setInstructionsText(lines);
 }
 
 void Practice::setListFolder(const std::string& folder)
 {
-    window_.setListFolder(folder);
+    window_.libraries.setListFolder(folder);
 }
 
 void Practice::startCountdown(int milliseconds)
 {
-    window_.startCountdown(milliseconds);
+    window_.pictureBox.startCountdown(milliseconds);
     // Only a countdown started right after its picture was painted times a flash of it; one
     // restarted under the cover shows no picture.
     if (pictureJustPainted_)
-        window_.lockToFrames(milliseconds);
+        window_.pictureBox.lockToFrames(milliseconds);
 }
 
 void Practice::stopCountdown()
 {
-    window_.stopCountdown();
+    window_.pictureBox.stopCountdown();
 }
 
 double Practice::screenScale() const
 {
-    return window_.screenScale();
+    return window_.pictureBox.screenScale();
 }
 
 DecodeBox Practice::pictureBox() const
 {
-    return window_.pictureBox();
+    return window_.pictureBox.pictureBox();
 }
 
 } // namespace glancework

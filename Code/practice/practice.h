@@ -22,6 +22,7 @@
 #include "practice/pictureahead.h"
 #include "practice/practiceelements.h"
 #include "practice/practicekey.h"
+#include "practice/practicesession.h"
 #include "practice/recall.h"
 #include "practice/session.h"
 #include "practice/sketch.h"
@@ -37,16 +38,21 @@ public:
 
     // Scores go to the journal at journalPath (empty: nowhere, and the notice says why), sketches
     // to the sketches folder beside it.
-    Practice(PracticeElements& window, Platform platform, std::string journalPath, Now now = Clock::now,
+    Practice(PracticeElements window, Platform platform, std::string journalPath, Now now = Clock::now,
              PracticeJournal::Now wallClock = [] { return std::time(nullptr); });
     ~Practice() override;
 
     // The window's events. Each runs its training rule; a failing step throws GlanceError as the
     // rule does, and what the practice keeps is brought up to date all the same.
     void FormCreate();
+    // The window is closing: a library being made is stopped, a session ends where it is, without
+    // its review; what was recalled since the last pause is kept and the sketches being written
+    // are waited for; full screen is left at once.
+    void FormClose();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
-    void TimespanChange(int selectedIndex);
+    // The item chosen in the time span list; none when nothing is chosen there.
+    void TimespanChange(std::optional<Span> chosen);
     void FlashPicButtonClick();
     // Timer1's expiry.
     void Timer1Timer();
@@ -56,6 +62,14 @@ public:
     void score(int score);
     // "Describe…": the recall pad, while the describe card is up.
     void DescribeButtonClick();
+    // "New library…", and a folder of photos dropped onto the library list: the dialog that makes
+    // a library among the user's own.
+    void NewLibraryButtonClick();
+    void FileListBox1Drop(const std::string& folder);
+    // "Progress…": the progress window with the journal's records.
+    void ProgressButtonClick();
+    // "Session…": the session window, for the chosen library.
+    void SessionButtonClick();
     // The recall pad's events: the description or the sketch changed, the user paused or left
     // the pad; and a sketch the window wrote for a record, with why it could not (empty: written).
     void describe(const std::string& description);
@@ -63,7 +77,8 @@ public:
     void recallSettled();
     void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
     // A key of the training cycle acts as its button would, and does nothing while that is
-    // hidden. Progress opens a window, which is the window's own business.
+    // hidden. Progress, Session and Describe open a window beside the main window: full screen,
+    // which would hide it, is left first.
     void keyPressed(TrainingKey key);
     // One span shorter or longer in the time span list, as if chosen there; with none chosen yet,
     // the span to try next. Nothing past either end of the list.
@@ -82,20 +97,27 @@ public:
     void setFullScreen(bool fullScreen);
     bool fullScreen() const { return fullScreenWanted_; }
 
-    // Practice sessions. Starts a session of the plan, with pictures of the chosen library (for
-    // Review, the pictures due, of every library); one under way ends first. Returns why it cannot
-    // start, as a sentence, or nothing when it started; a picture that cannot be loaded throws as
-    // "Get a new picture" does, once the session has gone on to the next.
+    // Practice sessions. Start in the session window: a session of the plan, with pictures of the
+    // chosen library (for Review, the pictures due, of every library); one under way ends first.
+    // When it cannot start, the session window says why; a picture that cannot be loaded throws
+    // as "Get a new picture" does, once the session has gone on to the next. The plan is taken
+    // as a copy: the session window may fill its list anew meanwhile.
+    void SessionStart(SessionPlan plan);
+    // The plan of that name, built-in or the user's, as the command line names it (letter case
+    // aside); false when there is none.
+    bool SessionStartNamed(const std::string& planName);
+    // "Practise these again" in the review: a session of the review's pictures scored 1 or 2, at
+    // their spans.
+    void PractiseAgainClick(SessionReview review);
+    // Starts a session as SessionStart does; returns why it cannot start, or nothing.
     std::string startSession(const SessionPlan& plan);
-    // "Practise these again": a session of the review's pictures scored 1 or 2, at their spans.
     std::string practiseAgain(const SessionReview& review);
-    // Esc, or the window closing: the session ends where it is; what was scored stays in the
-    // journal. The window is given the session's review, when something was scored and the
-    // window is not closing.
+    // Esc: the session ends where it is; what was scored stays in the journal. The window is
+    // given the session's review, when something was scored.
     void endSession(bool review = true);
     // The session's timer ran out.
-    void sessionTimer();
-    const Session* session() const { return session_.get(); }
+    void SessionTimerTimer();
+    const Session* session() const { return session_ ? &session_->session() : nullptr; }
     // The pictures due for review today.
     int duePictureCount();
 
@@ -108,6 +130,9 @@ public:
     const Recall& recall() const { return recall_; }
 
 private:
+    // The running session drives the practice's own steps: a picture, a span, a flash.
+    friend class PracticeSession;
+
     // What the training asks of the window, passed on; its paints timed on the way.
     void setVisible(Element element, bool visible) override;
     void setCaption(Element button, const std::string& caption) override;
@@ -120,26 +145,19 @@ private:
     double screenScale() const override;
     DecodeBox pictureBox() const override;
 
-    // What a session waits for, on its own timer.
-    enum class SessionWait { Nothing, ReadyCue, RecallLimit, Pause };
-
     // "Get a new picture" with the picture given, or drawn at random when none is.
     void newPicture(const std::string* chosen);
     // The flash button's rule, as FlashPicButtonClick runs it outside a session.
     void flash();
+    // The time span list shows this span as chosen, and the choice's rule runs.
+    void chooseSpan(Span span);
     std::string beginSession(SessionPlan plan, std::vector<SessionPicture> pictures);
-    // The session's current picture under the cover, its span chosen.
-    void beginStep();
-    // After a score or a skip: the next picture, or first the pause before its stage.
-    void nextStep();
-    void cardShown();
-    // The picture after the current one is known: it can be decoded ahead.
-    void prepareFollowing();
-    void stopWaiting();
-    void lockJudging(bool locked);
-    // The span the session's current picture is flashed at.
-    Span stepSpan() const;
-    void showSessionStatus();
+    // Runs a step of the session; the session ends when the step found it over, even when the
+    // step failed.
+    template <typename Step>
+    void inSession(Step&& step);
+    // The window opens one of its own beside the main window: full screen is left first.
+    void besideTheWindow();
 
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
@@ -148,13 +166,11 @@ private:
     // Through the training's loader: the picture decoded ahead when it is this one, else decoded
     // now; either way fitted to the box.
     Picture loadPicture(const std::string& path, DecodeBox box);
-    // The span the countdown is set to: a flash started now lasts it.
-    Span countdownSpan() const;
     void showJournalState();
     // Tells the recall whether the describe card is up now.
     void showRecallOffer();
 
-    PracticeElements& window_;
+    PracticeElements window_;
     Now now_;
     std::function<std::string()> workingFolder_;
     std::function<std::uint32_t()> tickCount_;
@@ -184,13 +200,9 @@ private:
     bool fullScreenWanted_ = false;
     bool fullScreenShown_ = false;
 
-    std::unique_ptr<Session> session_;
+    // While a session runs.
+    std::unique_ptr<PracticeSession> session_;
     int sessionsStarted_ = 0;
-    SessionWait waiting_ = SessionWait::Nothing;
-    // Of the recall limit or the pause.
-    int secondsLeft_ = 0;
-    bool judgingLocked_ = false;
-    bool followingPrepared_ = false;
 };
 
 } // namespace glancework

@@ -1,29 +1,227 @@
-// The practice's sessions: a plan's pictures drawn step by step from its queue (or the pictures
-// due for review), the ready cue, the recall limit and the pause on the session's timer, and the
-// review when the session ends. The same rules run as outside a session.
-#include "practice/practice.h"
+#include "practice/practicesession.h"
 
-#include <memory>
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
-#include "base/process.h"
 #include "practice/picturequeue.h"
+#include "practice/practice.h"
 #include "practice/reviewschedule.h"
 
 namespace glancework {
 
-std::string Practice::startSession(const SessionPlan& plan)
+PracticeSession::PracticeSession(Practice& practice, SessionElements& window, Session session)
+    : practice_(practice), window_(window), session_(std::move(session))
+{
+}
+
+void PracticeSession::begin()
+{
+    beginStep();
+}
+
+void PracticeSession::newPictureAsked()
+{
+    if (waiting_ == Wait::Pause)
+        beginStep();
+    else
+        nextStep();
+}
+
+bool PracticeSession::flashAsked()
+{
+    if (waiting_ == Wait::ReadyCue)
+        return false;
+    // The ready cue goes before the picture's first flash, while its cover is shown.
+    const ViewState& view = practice_.training_.view();
+    if (plan().readyCue && view.isVisible(Element::BlankImage) && !view.timerEnabled) {
+        waiting_ = Wait::ReadyCue;
+        window_.showReadyCue(true);
+        window_.startSessionTimer(kReadyCueMilliseconds);
+        return false;
+    }
+    return true;
+}
+
+void PracticeSession::flashStarted()
+{
+    // The recall limit counts from the card: until then the picture may not be judged.
+    if (plan().recallLimitSeconds <= 0)
+        return;
+    if (waiting_ == Wait::RecallLimit)
+        stopWaiting();
+    lockJudging(true);
+    showStatus();
+}
+
+void PracticeSession::cardShown()
+{
+    prepareFollowing();
+    if (plan().recallLimitSeconds <= 0)
+        return;
+    stopWaiting();
+    waiting_ = Wait::RecallLimit;
+    secondsLeft_ = plan().recallLimitSeconds;
+    window_.startSessionTimer(1000);
+    showStatus();
+}
+
+void PracticeSession::judged()
+{
+    prepareFollowing();
+}
+
+void PracticeSession::scored(ScoredPicture picture)
+{
+    session_.scored(std::move(picture));
+    nextStep();
+}
+
+void PracticeSession::endPause()
+{
+    beginStep();
+}
+
+void PracticeSession::timer()
+{
+    switch (waiting_) {
+    case Wait::ReadyCue:
+        waiting_ = Wait::Nothing;
+        window_.showReadyCue(false);
+        practice_.flash();
+        break;
+    case Wait::RecallLimit:
+        if (--secondsLeft_ > 0) {
+            window_.startSessionTimer(1000);
+        } else {
+            waiting_ = Wait::Nothing;
+            lockJudging(false);
+        }
+        showStatus();
+        break;
+    case Wait::Pause:
+        if (--secondsLeft_ > 0) {
+            window_.startSessionTimer(1000);
+            showStatus();
+        } else {
+            beginStep();
+        }
+        break;
+    case Wait::Nothing:
+        break;
+    }
+}
+
+void PracticeSession::stop()
+{
+    stopWaiting();
+    lockJudging(false);
+}
+
+void PracticeSession::beginStep()
+{
+    stopWaiting();
+    lockJudging(false);
+    followingPrepared_ = false;
+    // A picture that cannot be loaded is skipped: the session goes on with the next, and then the
+    // failure is reported.
+    std::optional<GlanceError> failure;
+    while (true) {
+        const std::string path = session_.current().path;
+        try {
+            practice_.newPicture(&path);
+            break;
+        } catch (const GlanceError& error) {
+            if (!failure)
+                failure = GlanceError("The session skipped " + path + ": " + error.message());
+            if (!session_.advance()) {
+                over_ = true;
+                throw *failure;
+            }
+        }
+    }
+    practice_.chooseSpan(stepSpan());
+    if (failure)
+        throw *failure;
+}
+
+void PracticeSession::nextStep()
+{
+    // Scoring ends with the step: a score key in a pause scores nothing.
+    practice_.journal_.closeScoring();
+    practice_.showJournalState();
+    stopWaiting();
+    if (!session_.advance()) {
+        over_ = true;
+        return;
+    }
+    if (session_.beginsStage() && plan().pauseSeconds > 0) {
+        waiting_ = Wait::Pause;
+        secondsLeft_ = plan().pauseSeconds;
+        window_.startSessionTimer(1000);
+        showStatus();
+        return;
+    }
+    beginStep();
+}
+
+void PracticeSession::prepareFollowing()
+{
+    if (followingPrepared_)
+        return;
+    followingPrepared_ = true;
+    if (const SessionPicture* following = session_.following())
+        practice_.prepareNextPicture(following->path);
+}
+
+void PracticeSession::stopWaiting()
+{
+    if (waiting_ == Wait::ReadyCue)
+        window_.showReadyCue(false);
+    if (waiting_ != Wait::Nothing)
+        window_.stopSessionTimer();
+    waiting_ = Wait::Nothing;
+}
+
+void PracticeSession::lockJudging(bool locked)
+{
+    if (judgingLocked_ == locked)
+        return;
+    judgingLocked_ = locked;
+    practice_.window_.pictureBox.allowJudging(!locked);
+}
+
+Span PracticeSession::stepSpan() const
+{
+    if (const std::optional<Span>& span = session_.current().span)
+        return *span;
+    const std::optional<Span> suggested = practice_.journal_.suggestedSpan();
+    return suggested && !suggested->isFullTime() ? *suggested : Span::atStart();
+}
+
+void PracticeSession::showStatus()
+{
+    if (waiting_ == Wait::Pause) {
+        window_.showSessionStatus(session_.pauseStatus(secondsLeft_));
+        return;
+    }
+    std::string status = session_.status(practice_.training_.view().chosenSpan.value_or(stepSpan()));
+    if (judgingLocked_ && waiting_ == Wait::RecallLimit)
+        status += " \u00B7 judge in " + std::to_string(secondsLeft_) + " s";
+    window_.showSessionStatus(status);
+}
+
+std::vector<SessionPicture> planPictures(const SessionPlan& plan, const PictureLibrary& library,
+                                         const std::vector<JournalRecord>& records, int today,
+                                         const std::string& workingFolder, std::uint32_t seed,
+                                         std::string& refused)
 {
     std::vector<SessionPicture> pictures;
     if (plan.kind == SessionPlan::Kind::Review) {
         // A library removed or shrunk since takes its pictures with it.
-        for (const ReviewItem& item : duePictures(journal_.readAll().records, today())) {
-            const std::string path = workingFolder_() + "/Categories/" + item.library + "/" + item.picture;
+        for (const ReviewItem& item : duePictures(records, today)) {
+            const std::string path = workingFolder + "/Categories/" + item.library + "/" + item.picture;
             if (!isRegularFile(path))
                 continue;
             std::optional<Span> span = Span::ofMilliseconds(item.spanMs);
@@ -32,15 +230,16 @@ std::string Practice::startSession(const SessionPlan& plan)
             pictures.push_back({path, span, 0});
         }
         if (pictures.empty())
-            return "No picture is due for review today.";
-        return beginSession(plan, std::move(pictures));
+            refused = "No picture is due for review today.";
+        return pictures;
     }
-    const PictureLibrary& library = training_.library();
     const std::string name = libraryName(library.FileDir);
     std::vector<int> numbers = libraryPictures(library.FileDir, library.NumberOfPix);
-    if (numbers.empty())
-        return "The library " + name + " has no pictures to practise with.";
-    PictureQueue queue(std::move(numbers), name, journal_.readAll().records, tickCount_());
+    if (numbers.empty()) {
+        refused = "The library " + name + " has no pictures to practise with.";
+        return pictures;
+    }
+    PictureQueue queue(std::move(numbers), name, records, seed);
     int stage = 0;
     for (const SessionStage& planned : plan.stages) {
         std::optional<Span> span;
@@ -51,202 +250,8 @@ std::string Practice::startSession(const SessionPlan& plan)
         ++stage;
     }
     if (pictures.empty())
-        return "The plan " + plan.name + " has no pictures.";
-    return beginSession(plan, std::move(pictures));
-}
-
-std::string Practice::practiseAgain(const SessionReview& review)
-{
-    std::vector<SessionPicture> pictures;
-    for (const ScoredPicture& picture : review.pictures) {
-        const std::optional<Span> span = Span::ofMilliseconds(picture.spanMs);
-        if (picture.score <= 2)
-            pictures.push_back({picture.path, span && !span->isFullTime() ? *span : Span::longestFlash(), 0});
-    }
-    if (pictures.empty())
-        return "No picture of the session was scored 1 or 2.";
-    SessionPlan plan = review.plan;
-    plan.name += " (again)";
-    plan.kind = SessionPlan::Kind::Stages;
-    plan.stages = {{static_cast<int>(pictures.size()), *pictures.front().span}};
-    plan.builtIn = false;
-    return beginSession(std::move(plan), std::move(pictures));
-}
-
-std::string Practice::beginSession(SessionPlan plan, std::vector<SessionPicture> pictures)
-{
-    endSession();
-    const std::string id = Session::makeId(wallClock_(), processId(), ++sessionsStarted_);
-    journal_.setSession(id, plan.name);
-    const bool fullScreen = plan.fullScreen;
-    session_ = std::make_unique<Session>(id, std::move(plan), std::move(pictures));
-    if (fullScreen)
-        setFullScreen(true);
-    beginStep();
-    return {};
-}
-
-void Practice::beginStep()
-{
-    stopWaiting();
-    lockJudging(false);
-    followingPrepared_ = false;
-    // A picture that cannot be loaded is skipped: the session goes on with the next, and then the
-    // failure is reported.
-    std::optional<GlanceError> failure;
-    while (true) {
-        const std::string path = session_->current().path;
-        try {
-            newPicture(&path);
-            break;
-        } catch (const GlanceError& error) {
-            if (!failure)
-                failure = GlanceError("The session skipped " + path + ": " + error.message());
-            if (!session_->advance()) {
-                endSession();
-                throw *failure;
-            }
-        }
-    }
-    const Span span = stepSpan();
-    window_.selectSpan(span);
-    TimespanChange(span.index());
-    if (failure)
-        throw *failure;
-}
-
-void Practice::nextStep()
-{
-    // Scoring ends with the step: a score key in a pause scores nothing.
-    journal_.closeScoring();
-    showJournalState();
-    stopWaiting();
-    if (!session_->advance()) {
-        endSession();
-        return;
-    }
-    if (session_->beginsStage() && session_->plan().pauseSeconds > 0) {
-        waiting_ = SessionWait::Pause;
-        secondsLeft_ = session_->plan().pauseSeconds;
-        window_.startSessionTimer(1000);
-        showSessionStatus();
-        return;
-    }
-    beginStep();
-}
-
-void Practice::cardShown()
-{
-    prepareFollowing();
-    if (session_->plan().recallLimitSeconds <= 0)
-        return;
-    stopWaiting();
-    waiting_ = SessionWait::RecallLimit;
-    secondsLeft_ = session_->plan().recallLimitSeconds;
-    window_.startSessionTimer(1000);
-    showSessionStatus();
-}
-
-void Practice::sessionTimer()
-{
-    if (!session_)
-        return;
-    switch (waiting_) {
-    case SessionWait::ReadyCue:
-        waiting_ = SessionWait::Nothing;
-        window_.showReadyCue(false);
-        flash();
-        break;
-    case SessionWait::RecallLimit:
-        if (--secondsLeft_ > 0) {
-            window_.startSessionTimer(1000);
-        } else {
-            waiting_ = SessionWait::Nothing;
-            lockJudging(false);
-        }
-        showSessionStatus();
-        break;
-    case SessionWait::Pause:
-        if (--secondsLeft_ > 0) {
-            window_.startSessionTimer(1000);
-            showSessionStatus();
-        } else {
-            beginStep();
-        }
-        break;
-    case SessionWait::Nothing:
-        break;
-    }
-}
-
-void Practice::endSession(bool review)
-{
-    if (!session_)
-        return;
-    stopWaiting();
-    lockJudging(false);
-    const std::unique_ptr<Session> ended = std::move(session_);
-    window_.showSessionStatus({});
-    journal_.closeScoring();
-    journal_.setSession({}, {});
-    showJournalState();
-    if (ended->plan().fullScreen)
-        setFullScreen(false);
-    if (review && !ended->review().pictures.empty())
-        window_.sessionEnded(ended->review());
-}
-
-int Practice::duePictureCount()
-{
-    return static_cast<int>(duePictures(journal_.readAll().records, today()).size());
-}
-
-void Practice::prepareFollowing()
-{
-    if (!session_ || followingPrepared_)
-        return;
-    followingPrepared_ = true;
-    if (const SessionPicture* following = session_->following())
-        prepareNextPicture(following->path);
-}
-
-void Practice::stopWaiting()
-{
-    if (waiting_ == SessionWait::ReadyCue)
-        window_.showReadyCue(false);
-    if (waiting_ != SessionWait::Nothing)
-        window_.stopSessionTimer();
-    waiting_ = SessionWait::Nothing;
-}
-
-void Practice::lockJudging(bool locked)
-{
-    if (judgingLocked_ == locked)
-        return;
-    judgingLocked_ = locked;
-    window_.allowJudging(!locked);
-}
-
-Span Practice::stepSpan() const
-{
-    if (const std::optional<Span>& span = session_->current().span)
-        return *span;
-    const std::optional<Span> suggested = journal_.suggestedSpan();
-    return suggested && !suggested->isFullTime() ? *suggested : Span::atStart();
-}
-
-void Practice::showSessionStatus()
-{
-    if (!session_)
-        return;
-    if (waiting_ == SessionWait::Pause) {
-        window_.showSessionStatus(session_->pauseStatus(secondsLeft_));
-        return;
-    }
-    std::string status = session_->status(Span::atIndex(training_.view().timespanIndex).value_or(stepSpan()));
-    if (judgingLocked_ && waiting_ == SessionWait::RecallLimit)
-        status += " \u00B7 judge in " + std::to_string(secondsLeft_) + " s";
-    window_.showSessionStatus(status);
+        refused = "The plan " + plan.name + " has no pictures.";
+    return pictures;
 }
 
 } // namespace glancework

@@ -26,7 +26,7 @@ std::size_t characterCount(const std::string& text)
     return count;
 }
 
-Recall::Recall(PracticeElements& window, PracticeJournal& journal, std::string sketchesFolder)
+Recall::Recall(RecallElements& window, PracticeJournal& journal, std::string sketchesFolder)
     : window_(window), journal_(journal), sketchesFolder_(std::move(sketchesFolder))
 {
 }

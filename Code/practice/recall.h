@@ -11,7 +11,7 @@
 
 #include "journal/practicejournal.h"
 #include "jpeg/picture.h"
-#include "practice/practiceelements.h"
+#include "practice/recallelements.h"
 #include "practice/sketch.h"
 
 namespace glancework {
@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t kMaxDescriptionCharacters = 10000;
 
     // Sketches are written in sketchesFolder (empty: nowhere, and the notice says why).
-    Recall(PracticeElements& window, PracticeJournal& journal, std::string sketchesFolder);
+    Recall(RecallElements& window, PracticeJournal& journal, std::string sketchesFolder);
 
     // The cycle as the practice hands it on. An attempt is what is recalled of one picture for
     // one score: it starts empty with each new picture, and with each flash after a score.
@@ -61,7 +61,7 @@ private:
     void writeSketch();
     void notSaved(const std::string& reason);
 
-    PracticeElements& window_;
+    RecallElements& window_;
     PracticeJournal& journal_;
     std::string sketchesFolder_;
 

@@ -84,10 +84,10 @@ void FlashTraining::loadNewPicture()
     firstTimeThrough_ = false;
 }
 
-void FlashTraining::TimespanChange(int selectedIndex)
+void FlashTraining::TimespanChange(std::optional<Span> chosen)
 {
-    view_.timespanIndex = selectedIndex;
-    const std::optional<Span> span = Span::atIndex(selectedIndex);
+    view_.chosenSpan = chosen;
+    const std::optional<Span>& span = chosen;
     if (span && span->isFullTime()) {
         hide(Element::FlashPicButton);
         hide(Element::JudgeResultsButton);
@@ -96,7 +96,7 @@ void FlashTraining::TimespanChange(int selectedIndex)
         show(Element::MainImage);
     } else if (span) {
         show(Element::FlashPicButton);
-        setTimerInterval(span->milliseconds());
+        setTimerInterval(*span);
         show(Element::BlankImage);
         hide(Element::NowDescribeImage);
         hide(Element::MainImage);
@@ -166,7 +166,7 @@ void FlashTraining::countdownExpired()
     // A countdown repeats until it is disabled; Timer1Timer always disables it, so this only
     // keeps the repeating timer's contract.
     if (view_.timerEnabled)
-        elements_.startCountdown(view_.timerInterval);
+        elements_.startCountdown(view_.countdownSpan.milliseconds());
 }
 
 void FlashTraining::decodeLayersAgain()
@@ -213,19 +213,19 @@ void FlashTraining::setTimerEnabled(bool enabled)
         return;
     view_.timerEnabled = enabled;
     if (enabled)
-        elements_.startCountdown(view_.timerInterval);
+        elements_.startCountdown(view_.countdownSpan.milliseconds());
     else
         elements_.stopCountdown();
 }
 
 // A new interval restarts a running countdown and is only stored in a stopped one.
-void FlashTraining::setTimerInterval(int milliseconds)
+void FlashTraining::setTimerInterval(Span span)
 {
-    if (view_.timerInterval == milliseconds)
+    if (view_.countdownSpan == span)
         return;
-    view_.timerInterval = milliseconds;
+    view_.countdownSpan = span;
     if (view_.timerEnabled)
-        elements_.startCountdown(milliseconds);
+        elements_.startCountdown(span.milliseconds());
 }
 
 } // namespace glancework

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "base/timespan.h"
 #include "jpeg/jpegdecoder.h"
 #include "training/elementoperations.h"
 #include "training/picturelibrary.h"
@@ -38,7 +40,8 @@ public:
     // queue decides what comes next: the random draw is left untouched, so the draws outside the
     // session go on as they would have.
     void NewPicButtonClick(const std::string& pictureFile);
-    void TimespanChange(int selectedIndex);
+    // The item chosen in the time span list; none when nothing is chosen there.
+    void TimespanChange(std::optional<Span> chosen);
     void FlashPicButtonClick();
     void Timer1Timer();
     void JudgeResultsButtonClick();
@@ -68,7 +71,7 @@ private:
     void setFlashCaption(const char* caption);
     void showPictureFile(Element layer, const std::string& path);
     void setTimerEnabled(bool enabled);
-    void setTimerInterval(int milliseconds);
+    void setTimerInterval(Span span);
 
     ElementOperations& elements_;
     Platform platform_;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,11 @@ struct ViewState {
     std::array<LayerState, 3> layers;          // MainImage, NowDescribeImage, BlankImage
     std::vector<std::string> instructions;
     std::string listFolder;
-    int timespanIndex = -1;
+    // The time span list's chosen item; none before the first choice.
+    std::optional<Span> chosenSpan;
     bool timerEnabled = true;
-    int timerInterval = Span::atStart().milliseconds();
+    // The countdown's interval is this span's milliseconds: the span a flash started now lasts.
+    Span countdownSpan = Span::atStart();
 };
 
 } // namespace glancework

@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run([&] { training.FileListBox1Change(entry); });
     for (int draw = 0; draw < 2; ++draw)
         run([&] { training.NewPicButtonClick(); });
-    training.TimespanChange(9);
+    training.TimespanChange(Span::atIndex(9));
     training.FlashPicButtonClick();
     training.countdownExpired();
     training.JudgeResultsButtonClick();

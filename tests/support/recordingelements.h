@@ -14,9 +14,19 @@
 
 namespace glancework::testing {
 
-class RecordingElements : public PracticeElements {
+// The training rules' operations and every feature's: one override answers both where they share
+// a name.
+class RecordingElements : public ElementOperations,
+                          public PictureBoxElements,
+                          public ProgressElements,
+                          public SessionElements,
+                          public RecallElements,
+                          public LibraryElements {
 public:
     using Clock = std::chrono::steady_clock;
+
+    // Every feature's operations, all recorded here.
+    operator PracticeElements() { return {*this, *this, *this, *this, *this}; }
 
     void setVisible(Element element, bool visible) override
     {
@@ -44,6 +54,8 @@ public:
         log.push_back("text " + std::to_string(lines.size()) + " lines");
     }
     void setListFolder(const std::string& folder) override { log.push_back("folder " + folder); }
+    void showNewLibrary(const std::string& photos) override { log.push_back("new library " + photos); }
+    void stopMaking() override { log.push_back("stop making"); }
     void startCountdown(int milliseconds) override
     {
         armedFor = milliseconds;
@@ -78,8 +90,28 @@ public:
         fullScreen = on;
         log.push_back(on ? "full screen" : "window");
     }
+    double screenScale() const override { return 1.0; }
     DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
+    void showProgress(const JournalReading& reading, int today, const std::string&) override
+    {
+        progressShown = reading.records.size();
+        progressToday = today;
+        log.push_back("progress");
+    }
 
+    void showSessionWindow(const std::string& library, int due) override
+    {
+        sessionWindowFor = library;
+        duePictures = due;
+        log.push_back("session window " + library);
+    }
+    void sessionStarted() override { log.push_back("session started"); }
+    void refuseSession(const std::string& why, const std::string& planName) override
+    {
+        sessionRefusal = why;
+        refusedPlan = planName;
+        log.push_back("refuse session " + planName);
+    }
     void showSessionStatus(const std::string& status) override { sessionStatus = status; }
     void showReadyCue(bool shown) override
     {
@@ -119,6 +151,7 @@ public:
         sketchWrites.push_back({sketch, folder, name, record});
         log.push_back("write sketch " + name);
     }
+    void finishWriting() override { log.push_back("finish writing"); }
 
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
@@ -159,6 +192,14 @@ public:
     bool judgingAllowed = true;
     int sessionTimerFor = -1;
     std::vector<SessionReview> reviews;
+    // The session window as last shown, and why a plan last did not start.
+    std::string sessionWindowFor;
+    int duePictures = -1;
+    std::string sessionRefusal;
+    std::string refusedPlan;
+    // The progress window as last shown: how many records, on which day.
+    std::size_t progressShown = 0;
+    int progressToday = 0;
 
     // The recall pad as last shown, and the sketches asked to be written.
     bool describeOffered = false;

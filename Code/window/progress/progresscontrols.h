@@ -12,6 +12,7 @@
 
 #include "base/timespan.h"
 #include "journal/practicejournal.h"
+#include "practice/progresselements.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -19,7 +20,7 @@ class QPushButton;
 class ProgressWindow;
 class ScoreRow;
 
-class ProgressControls : public QObject {
+class ProgressControls : public QObject, public glancework::ProgressElements {
 public:
     struct Places {
         QWidget* pictureFrame;
@@ -32,11 +33,11 @@ public:
 
     ProgressControls(const Places& places, QWidget* window);
 
-    void showScoring(bool open, std::optional<int> score);
-    void showNextSpan(std::optional<glancework::Span> span);
-    void showNotice(const std::string& notice);
+    void showScoring(bool open, std::optional<int> score) override;
+    void showNextSpan(std::optional<glancework::Span> span) override;
+    void showNotice(const std::string& notice) override;
     // The progress window, made when first shown; journalPath is where its export reads from.
-    void showProgress(const glancework::JournalReading& reading, int today, const std::string& journalPath);
+    void showProgress(const glancework::JournalReading& reading, int today, const std::string& journalPath) override;
 
     ScoreRow* ScoreButtons;
     QLabel* NextSpanLabel;

@@ -37,7 +37,10 @@ RecallPad* RecallControls::makePad()
             [this](const QString& text) { emit descriptionChanged(text.toUtf8().toStdString()); });
     connect(pad_, &RecallPad::sketchChanged, this, [this] { emit sketchChanged(pad_->sketch()); });
     connect(pad_, &RecallPad::settled, this, &RecallControls::settled);
-    connect(pad_, &RecallPad::scoreKeyPressed, this, &RecallControls::scoreKeyPressed);
+    connect(pad_, &RecallPad::scoreKeyPressed, this, [this](int score) {
+        using glancework::TrainingKey;
+        emit keyPressed(static_cast<TrainingKey>(static_cast<int>(TrainingKey::Score1) + score - 1));
+    });
     connect(pad_, &RecallPad::leaveRequested, this, [this] {
         window_->raise();
         window_->activateWindow();

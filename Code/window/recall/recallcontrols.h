@@ -10,14 +10,15 @@
 #include <QPointer>
 #include <QRect>
 
-#include "practice/practiceelements.h"
+#include "practice/practicekey.h"
+#include "practice/recallelements.h"
 #include "practice/sketch.h"
 #include "window/recall/recallpad.h"
 
 class QPushButton;
 class SketchSaver;
 
-class RecallControls : public QObject {
+class RecallControls : public QObject, public glancework::RecallElements {
     Q_OBJECT
 public:
     // The button goes into the picture frame at describeButton; the pad opens beside window,
@@ -25,14 +26,14 @@ public:
     RecallControls(QWidget* pictureFrame, QRect describeButton, QWidget* window, QWidget* keepClear);
     ~RecallControls() override;
 
-    void offerDescribe(bool offered);
-    void showRecall(const glancework::RecallView& view);
-    void clearRecall();
-    void refuseDescription(const std::string& message);
+    void offerDescribe(bool offered) override;
+    void showRecall(const glancework::RecallView& view) override;
+    void clearRecall() override;
+    void refuseDescription(const std::string& message) override;
     void writeSketch(const glancework::Sketch& sketch, const std::string& folder, const std::string& name,
-                     std::int64_t record);
+                     std::int64_t record) override;
     // Waits for the sketches being written and reports them: before the program ends.
-    void finishWriting();
+    void finishWriting() override;
 
     QPushButton* DescribeButton;
     // Null until the pad was first shown.
@@ -43,7 +44,8 @@ signals:
     void descriptionChanged(const std::string& description);
     void sketchChanged(const glancework::Sketch& sketch);
     void settled();
-    void scoreKeyPressed(int score);
+    // A score key in the pad: it acts as in the window.
+    void keyPressed(glancework::TrainingKey key);
     void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
 
 private:

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "practice/practiceelements.h"
+#include "practice/recallelements.h"
 #include "practice/sketch.h"
 
 class QLabel;

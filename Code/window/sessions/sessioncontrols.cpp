@@ -13,8 +13,8 @@
 #include "window/sessions/sessionwindow.h"
 #include "window/shared/windowplacement.h"
 
-SessionControls::SessionControls(const Places& places, Requests requests, QWidget* window)
-    : QObject(window), window_(window), cover_(places.cover), requests_(std::move(requests))
+SessionControls::SessionControls(const Places& places, QWidget* window)
+    : QObject(window), window_(window), cover_(places.cover)
 {
     SessionButton = new QPushButton(QStringLiteral("Session…"), places.client);
     SessionButton->setObjectName(QStringLiteral("SessionButton"));
@@ -47,7 +47,7 @@ SessionControls::SessionControls(const Places& places, Requests requests, QWidge
     Timer->setTimerType(Qt::CoarseTimer);
 }
 
-void SessionControls::showStatus(const std::string& status)
+void SessionControls::showSessionStatus(const std::string& status)
 {
     status_ = status;
     // A plan's long name gives way in the middle: the picture and the span stay readable.
@@ -56,6 +56,7 @@ void SessionControls::showStatus(const std::string& status)
     StatusLine->setVisible(!status.empty());
     if (status.empty())
         Cue->withdraw();
+    emit statusShown(fromBytes(status));
 }
 
 void SessionControls::showReadyCue(bool shown)
@@ -63,12 +64,12 @@ void SessionControls::showReadyCue(bool shown)
     Cue->setShown(shown);
 }
 
-void SessionControls::startTimer(int milliseconds)
+void SessionControls::startSessionTimer(int milliseconds)
 {
     Timer->start(milliseconds);
 }
 
-void SessionControls::stopTimer()
+void SessionControls::stopSessionTimer()
 {
     Timer->stop();
 }
@@ -77,8 +78,7 @@ void SessionControls::showSessionWindow(const std::string& libraryName, int dueP
 {
     if (Sessions == nullptr) {
         Sessions = new SessionWindow(glancework::PlanStore::defaultPath(), window_);
-        connect(Sessions, &SessionWindow::startRequested, this,
-                [this](const glancework::SessionPlan& plan) { requests_.start(plan); });
+        connect(Sessions, &SessionWindow::startRequested, this, &SessionControls::startRequested);
     }
     Sessions->showPlans(libraryName, duePictures);
     present(Sessions);
@@ -94,7 +94,7 @@ void SessionControls::sessionStarted()
     window_->raise();
 }
 
-void SessionControls::refused(const std::string& why, const std::string& planName)
+void SessionControls::refuseSession(const std::string& why, const std::string& planName)
 {
     if (Sessions == nullptr)
         return;
@@ -102,12 +102,11 @@ void SessionControls::refused(const std::string& why, const std::string& planNam
     Sessions->showMessage(why);
 }
 
-void SessionControls::showReview(const glancework::SessionReview& review)
+void SessionControls::sessionEnded(const glancework::SessionReview& review)
 {
     if (Review == nullptr) {
         Review = new ReviewWindow(window_);
-        connect(Review, &ReviewWindow::practiseAgain, this,
-                [this](const glancework::SessionReview& shown) { requests_.practiseAgain(shown); });
+        connect(Review, &ReviewWindow::practiseAgain, this, &SessionControls::practiseAgainRequested);
     }
     Review->showReview(review);
     present(Review);

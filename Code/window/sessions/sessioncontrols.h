@@ -4,13 +4,13 @@
 // events to the practice.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <QObject>
 #include <QRect>
 
 #include "practice/session.h"
+#include "practice/sessionelements.h"
 #include "sessionplans/sessionplan.h"
 
 class QLabel;
@@ -20,7 +20,8 @@ class ReadyCue;
 class ReviewWindow;
 class SessionWindow;
 
-class SessionControls : public QObject {
+class SessionControls : public QObject, public glancework::SessionElements {
+    Q_OBJECT
 public:
     struct Places {
         QWidget* client;
@@ -29,27 +30,22 @@ public:
         QRect status;
         QWidget* cover; // the ready cue's box
     };
-    // What the session and review windows ask of the main window.
-    struct Requests {
-        std::function<void(const glancework::SessionPlan&)> start;
-        std::function<void(const glancework::SessionReview&)> practiseAgain;
-    };
+    SessionControls(const Places& places, QWidget* window);
 
-    SessionControls(const Places& places, Requests requests, QWidget* window);
-
-    void showStatus(const std::string& status);
     // As last shown, whole; empty outside a session.
     const std::string& status() const { return status_; }
-    void showReadyCue(bool shown);
-    void startTimer(int milliseconds);
-    void stopTimer();
+
+    void showSessionStatus(const std::string& status) override;
+    void showReadyCue(bool shown) override;
+    void startSessionTimer(int milliseconds) override;
+    void stopSessionTimer() override;
     // The session window, made when first shown, with the plans read afresh.
-    void showSessionWindow(const std::string& libraryName, int duePictures);
+    void showSessionWindow(const std::string& libraryName, int duePictures) override;
     // After a start from the session window: it goes, and the keys come back to the main window.
-    void sessionStarted();
+    void sessionStarted() override;
     // Why the plan did not start, in the session window, which is shown with the plan chosen.
-    void refused(const std::string& why, const std::string& planName);
-    void showReview(const glancework::SessionReview& review);
+    void refuseSession(const std::string& why, const std::string& planName) override;
+    void sessionEnded(const glancework::SessionReview& review) override;
 
     QPushButton* SessionButton;
     QLabel* StatusLine;
@@ -59,6 +55,13 @@ public:
     SessionWindow* Sessions = nullptr;
     ReviewWindow* Review = nullptr;
 
+signals:
+    // Start in the session window, and "Practise these again" in the review.
+    void startRequested(const glancework::SessionPlan& plan);
+    void practiseAgainRequested(const glancework::SessionReview& review);
+    // The session's line changed, whole (the line under the picture box may cut a long one).
+    void statusShown(const QString& status);
+
 private:
     std::string status_;
     // Opens a window of the program's own beside the main window, clear of the picture box.
@@ -66,5 +69,4 @@ private:
 
     QWidget* window_;
     QWidget* cover_;
-    Requests requests_;
 };
