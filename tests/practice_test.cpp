@@ -19,6 +19,7 @@
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "practice/expiryestimate.h"
+#include "practicerig.h"
 #include "recordingelements.h"
 
 using namespace glancework;
@@ -33,47 +34,10 @@ bool contains(const Log& log, const std::string& entry)
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
 
-class PracticeCycle : public ::testing::Test {
+class PracticeCycle : public PracticeRig {
 public:
-    PracticeCycle()
-    {
-        makeDefaultLibrary(folder.path(), makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}),
-                           makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}),
-                           makeJpeg({.width = 16, .height = 12}));
-    }
-
-    // The window's start: the practice runs FormCreate.
-    Practice& open()
-    {
-        practice = std::make_unique<Practice>(
-            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }, loads.loader()}, journal,
-            [this] { return elements.now; }, [] { return std::time_t(1781700000); });
-        practice->FormCreate();
-        elements.take();
-        return *practice;
-    }
-
-    void chooseSpan(int index)
-    {
-        elements.selectSpan(*Span::atIndex(index));
-        practice->TimespanChange(Span::atIndex(index));
-    }
-
-    // The countdown runs out after `span` on the stand-in clock.
-    void expire(std::chrono::microseconds span)
-    {
-        ASSERT_GE(elements.armedFor, 0) << "no countdown is running";
-        elements.now += span;
-        elements.armedFor = -1;
-        practice->Timer1Timer();
-    }
-
-    // A flash of the chosen span, to its describe card.
-    void flashToCard()
-    {
-        practice->FlashPicButtonClick();
-        expire(std::chrono::milliseconds(elements.armedFor));
-    }
+    // The window's start, each picture's decode counted.
+    Practice& open() { return PracticeRig::open(loads.loader()); }
 
     // A flash whose card reaches the screen `shown` after its picture.
     void flashToCardAfter(std::chrono::microseconds shown)
@@ -81,8 +45,6 @@ public:
         practice->FlashPicButtonClick();
         expire(shown);
     }
-
-    std::vector<JournalRecord> records() const { return JournalStore(journal).records(); }
 
     // The path "Get a new picture" draws next.
     std::string nextDraw() const
@@ -120,10 +82,6 @@ public:
     };
 
     Loads loads;
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    RecordingElements elements;
-    std::unique_ptr<Practice> practice;
 };
 
 TEST_F(PracticeCycle, TheCountdownFollowsTheTrainingRulesAndOnlyAFlashIsLockedToFrames)
@@ -529,6 +487,49 @@ TEST_F(PracticeCycle, FullScreenDecodesTheLayersForItsBoxAndWaitsForAFlashToEnd)
 
     practice->setFullScreen(false);
     EXPECT_TRUE(elements.take().empty()) << "nothing to change";
+}
+
+TEST_F(PracticeCycle, ProgressSessionsAndTheRecallPadLeaveFullScreenBeforeTheirWindowOpens)
+{
+    struct Case {
+        TrainingKey key;
+        const char* opens;
+    };
+    // Each opens beside the main window, where full screen would hide it.
+    for (const Case& c : {Case{TrainingKey::Progress, "progress"}, Case{TrainingKey::Session, "session window 01-Random"},
+                          Case{TrainingKey::Describe, "recall recalling focused"}}) {
+        SCOPED_TRACE(c.opens);
+        open();
+        practice->NewPicButtonClick();
+        chooseSpan(9);
+        flashToCard();
+        practice->keyPressed(TrainingKey::FullScreen);
+        ASSERT_TRUE(elements.fullScreen);
+        elements.take();
+        practice->keyPressed(c.key);
+        const Log log = elements.take();
+        const auto window = std::find(log.begin(), log.end(), "window");
+        const auto opened = std::find(log.begin(), log.end(), c.opens);
+        ASSERT_NE(opened, log.end());
+        EXPECT_TRUE(window < opened) << "full screen is left first";
+        EXPECT_FALSE(elements.fullScreen);
+    }
+}
+
+TEST_F(PracticeCycle, ClosingTheWindowStopsTheMakingKeepsTheRecallAndLeavesFullScreen)
+{
+    open();
+    practice->NewPicButtonClick();
+    practice->keyPressed(TrainingKey::FullScreen);
+    elements.take();
+    practice->FormClose();
+    const Log log = elements.take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "stop making") << "before anything else goes";
+    const auto written = std::find(log.begin(), log.end(), "finish writing");
+    EXPECT_NE(written, log.end()) << "the sketches being written are waited for";
+    EXPECT_NE(std::find(written, log.end(), "window"), log.end()) << "full screen is left";
+    EXPECT_FALSE(elements.fullScreen);
 }
 
 struct EstimateCase {

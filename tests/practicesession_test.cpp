@@ -20,6 +20,7 @@
 #include "journal/journaltime.h"
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
+#include "practicerig.h"
 #include "recordingelements.h"
 
 using namespace glancework;
@@ -47,33 +48,8 @@ Span span(int milliseconds)
     return *Span::ofMilliseconds(milliseconds);
 }
 
-class PracticeSession : public ::testing::Test {
+class SessionRun : public PracticeRig {
 public:
-    PracticeSession()
-    {
-        makeDefaultLibrary(folder.path(), makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}),
-                           makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}),
-                           makeJpeg({.width = 16, .height = 12}));
-    }
-
-    Practice& open()
-    {
-        practice = std::make_unique<Practice>(
-            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }}, journal,
-            [this] { return elements.now; }, [] { return std::time_t(1781700000); });
-        practice->FormCreate();
-        elements.take();
-        return *practice;
-    }
-
-    void expire()
-    {
-        ASSERT_GE(elements.armedFor, 0) << "no countdown is running";
-        elements.now += std::chrono::milliseconds(elements.armedFor);
-        elements.armedFor = -1;
-        practice->Timer1Timer();
-    }
-
     // One step as the keys take it: flash, the card, judging, the score.
     void stepWithKeys(int score)
     {
@@ -84,15 +60,9 @@ public:
     }
 
     const std::string& pictureFile() const { return practice->training().library().PictureFile; }
-    std::vector<JournalRecord> records() const { return JournalStore(journal).records(); }
-
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    RecordingElements elements;
-    std::unique_ptr<Practice> practice;
 };
 
-TEST_F(PracticeSession, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKept)
+TEST_F(SessionRun, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKept)
 {
     open();
     ASSERT_EQ(practice->startSession(plan("Two by two", {{2, span(500)}, {2, span(100)}})), "");
@@ -167,7 +137,28 @@ TEST_F(PracticeSession, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKe
     EXPECT_EQ(elements.reviews.size(), 2u);
 }
 
-TEST_F(PracticeSession, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
+TEST_F(SessionRun, APlanThatCannotStartShowsTheSessionWindowWithWhyAndThePlanChosen)
+{
+    open();
+    SessionPlan review = builtInPlans().back();
+    ASSERT_EQ(review.kind, SessionPlan::Kind::Review);
+    practice->SessionStart(review);
+    EXPECT_EQ(practice->session(), nullptr);
+    const Log log = elements.take();
+    const auto shown = std::find(log.begin(), log.end(), "session window 01-Random");
+    ASSERT_NE(shown, log.end());
+    EXPECT_NE(std::find(shown, log.end(), "refuse session Review"), log.end()) << "told after the window is shown";
+    EXPECT_EQ(elements.sessionRefusal, "No picture is due for review today.");
+    EXPECT_EQ(elements.duePictures, 0);
+
+    EXPECT_FALSE(practice->SessionStartNamed("No such plan"));
+    EXPECT_TRUE(practice->SessionStartNamed("speed LADDER")) << "letter case aside";
+    ASSERT_NE(practice->session(), nullptr);
+    EXPECT_EQ(practice->session()->plan().name, "Speed ladder");
+    EXPECT_TRUE(logged("session started"));
+}
+
+TEST_F(SessionRun, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
 {
     std::mutex mutex;
     std::vector<std::string> decodedAtTheDraw;
@@ -203,7 +194,7 @@ TEST_F(PracticeSession, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
     }
 }
 
-TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)
+TEST_F(SessionRun, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)
 {
     open();
     SessionPlan timed = plan("Timed", {{1, span(500)}, {1, span(100)}});
@@ -253,7 +244,7 @@ TEST_F(PracticeSession, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTim
     EXPECT_EQ(elements.sessionTimerFor, -1);
 }
 
-TEST_F(PracticeSession, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
+TEST_F(SessionRun, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
 {
     {
         JournalStore store(journal);
@@ -272,7 +263,7 @@ TEST_F(PracticeSession, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
     EXPECT_EQ(elements.selectedSpan, span(100).index()) << "two good scores: one shorter";
 }
 
-TEST_F(PracticeSession, ReviewShowsTheDuePicturesOfEveryLibraryAndPractiseAgainTheMissedOnes)
+TEST_F(SessionRun, ReviewShowsTheDuePicturesOfEveryLibraryAndPractiseAgainTheMissedOnes)
 {
     const std::string animals = folder.path() + "/Categories/02-Animals";
     std::filesystem::create_directories(animals);
@@ -319,7 +310,7 @@ TEST_F(PracticeSession, ReviewShowsTheDuePicturesOfEveryLibraryAndPractiseAgainT
     EXPECT_EQ(practice->practiseAgain(allGood), "No picture of the session was scored 1 or 2.");
 }
 
-TEST_F(PracticeSession, LeavesTheRandomDrawAsItWouldHaveBeen)
+TEST_F(SessionRun, LeavesTheRandomDrawAsItWouldHaveBeen)
 {
     const auto drawsAround = [this](bool session) {
         open();
@@ -340,7 +331,7 @@ TEST_F(PracticeSession, LeavesTheRandomDrawAsItWouldHaveBeen)
     EXPECT_EQ(drawsAround(true), drawsAround(false));
 }
 
-TEST_F(PracticeSession, APictureThatCannotBeLoadedIsSkippedAndReported)
+TEST_F(SessionRun, APictureThatCannotBeLoadedIsSkippedAndReported)
 {
     std::filesystem::create_directories(folder.path() + "/Categories/Small");
     writeFile(folder.path() + "/Categories/Small-info.txt", std::string("Three pictures."));

@@ -15,6 +15,7 @@
 #include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "practice/sketchfiles.h"
+#include "practicerig.h"
 #include "recordingelements.h"
 
 using namespace glancework;
@@ -23,28 +24,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class Recalling : public ::testing::Test {
+class Recalling : public PracticeRig {
 public:
     Recalling()
     {
-        makeDefaultLibrary(folder.path(), makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}),
-                           makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}),
-                           makeJpeg({.width = 16, .height = 12}));
-        practice = std::make_unique<Practice>(elements, Platform{[this] { return folder.path(); }, [] { return 1u; }},
-                                              journal, [this] { return elements.now; },
-                                              [] { return std::time_t(1781700000); });
-        practice->FormCreate();
+        open(loadJpegFile, 1u);
         practice->NewPicButtonClick();
-        elements.selectSpan(*Span::atIndex(9));
-        practice->TimespanChange(Span::atIndex(9));
-    }
-
-    void flashToCard()
-    {
-        practice->FlashPicButtonClick();
-        elements.now += 100ms;
-        elements.armedFor = -1;
-        practice->Timer1Timer();
+        chooseSpan(9);
     }
 
     static Sketch aStroke()
@@ -56,16 +42,6 @@ public:
         return sketch;
     }
 
-    std::vector<JournalRecord> records() const { return JournalStore(journal).records(); }
-    bool logged(const std::string& entry) const
-    {
-        return std::find(elements.log.begin(), elements.log.end(), entry) != elements.log.end();
-    }
-
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    RecordingElements elements;
-    std::unique_ptr<Practice> practice;
 };
 
 TEST_F(Recalling, DescribeIsOfferedWhileTheCardIsUpAndOpensThePadForTyping)

@@ -134,6 +134,23 @@ TEST_F(WindowSession, APlanThatCannotStartSaysWhyInTheSessionWindow)
     EXPECT_EQ(chooser->message()->text(), "No picture is due for review today.");
 }
 
+TEST_F(WindowSession, APlanRefusedFromTheSessionWindowIsToldThereWhileItsListIsFilledAgain)
+{
+    // The refusal fills the list again: the plan the start came with must not be read from it.
+    auto window = open();
+    key(Qt::Key_S);
+    SessionWindow* chooser = window->sessionControls().Sessions;
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->choose("Review"));
+    QTest::keyClick(chooser->planList(), Qt::Key_Return);
+    EXPECT_EQ(window->practice().session(), nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    ASSERT_NE(chooser->chosenPlan(), nullptr);
+    EXPECT_EQ(chooser->chosenPlan()->name, "Review");
+    EXPECT_EQ(chooser->message()->text(), "No picture is due for review today.");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 TEST_F(WindowSession, ProgressShowsTheDaysPractisedWithTheirSessionsAndWhatIsDue)
 {
     const std::time_t now = std::time(nullptr);
