@@ -98,9 +98,9 @@ TEST_F(EndToEnd, AtScaleTwoThePictureShowsAtDeviceResolution)
     makeLibraries();
     // Twice the picture box in each direction: on a screen of twice the density every column
     // of the photo has a screen column of its own.
-    const auto stripes = makeJpeg({.width = 960, .height = 720, .quality = 100, .pixelStripes = true});
-    for (int number = 1; number <= 300; ++number)
-        writeFile(folder.path() + "/Categories/01-Random/" + std::to_string(number) + ".jpg", stripes);
+    // Every picture of the library is a link to its first.
+    writeFile(folder.path() + "/Categories/01-Random/1.jpg",
+              makeJpeg({.width = 960, .height = 720, .quality = 100, .pixelStripes = true}));
     Program program(BLINKFRAME_PATH, folder.path(), screen.name(), {"QT_SCALE_FACTOR=2"});
     const unsigned long window = x.waitForWindow("Glancework", 20s);
     ASSERT_NE(window, 0u);

@@ -24,12 +24,8 @@ protected:
     Training()
     {
         random = root.path() + "/Categories/01-Random";
-        std::filesystem::create_directories(random);
-        writeFile(random + "/00.jpg", makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}));
-        writeFile(random + "/0.jpg", makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}));
-        const auto picture = makeJpeg({.width = 16, .height = 12});
-        for (int number = 1; number <= 300; ++number)
-            writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+        makeDefaultLibrary(root.path(), makeJpeg({.width = 16, .height = 12, .solid = 0xEEEEEE}),
+                           makeJpeg({.width = 16, .height = 12, .solid = 0x2040A0}), makeJpeg({.width = 16, .height = 12}));
     }
 
     Platform platform()

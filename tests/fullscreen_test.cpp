@@ -21,6 +21,7 @@
 #include "window/picturebox/pictureboxcontrols.h"
 #include "window/picturebox/fullscreenview.h"
 #include "jpegwriter.h"
+#include "windowrig.h"
 #include "window/picturebox/picturelayer.h"
 #include "window/picturebox/precisecountdown.h"
 #include "window/sessions/readycue.h"
@@ -57,44 +58,16 @@ TEST(FullScreenView, TheLayersTakeTheLargestFourByThreeBoxOfTheScreen)
         EXPECT_EQ(FullScreenView::largestBox(c.screen), c.box) << c.screen.width() << " x " << c.screen.height();
 }
 
-class FullScreen : public ::testing::Test {
+class FullScreen : public WindowRig {
 protected:
-    FullScreen()
-    {
-        const std::string random = folder.path() + "/Categories/01-Random";
-        std::filesystem::create_directories(random);
-        writeFile(random + "/00.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0xC8C8C8}));
-        writeFile(random + "/0.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0x2040A0}));
-        writeFile(random + "/1.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0xD02020}));
-        for (int number = 2; number <= 300; ++number)
-            std::filesystem::create_symlink("1.jpg", random + "/" + std::to_string(number) + ".jpg");
-        window = std::make_unique<TGlancework>(
-            Platform{[this] { return folder.path(); }, [] { return 7u; }},
-            [this](QWidget* parent, const std::string& message) {
-                failures.push_back(message);
-                failureParents.push_back(parent);
-            },
-            folder.path() + "/data/journal.sqlite3");
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // A key as the user presses it, wherever the focus is.
-    void press(Qt::Key key)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : QApplication::activeWindow(), key);
-    }
+    FullScreen() : window(openShown()) {}
 
     std::vector<PictureLayer*> layers() const
     {
         return {window->MainImage, window->NowDescribeImage, window->BlankImage};
     }
 
-    TempFolder folder;
     std::unique_ptr<TGlancework> window;
-    std::vector<std::string> failures;
-    std::vector<QWidget*> failureParents;
 };
 
 TEST_F(FullScreen, F11ShowsTheLayersInTheLargestBoxDecodedAtDevicePixelsAndTakesThemBack)

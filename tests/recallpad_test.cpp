@@ -25,6 +25,7 @@
 #include "window/progress/attemptslist.h"
 #include "window/recall/comparisonview.h"
 #include "jpegwriter.h"
+#include "windowrig.h"
 #include "window/picturebox/picturelayer.h"
 #include "practice/sketchfiles.h"
 #include "window/picturebox/precisecountdown.h"
@@ -45,20 +46,11 @@ bool becomesActive(QWidget* window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
-class Pad : public ::testing::Test {
+class Pad : public WindowRig {
 protected:
     Pad()
     {
-        const std::string random = folder.path() + "/Categories/01-Random";
-        std::filesystem::create_directories(random);
-        writeFile(random + "/00.jpg", makeJpeg({.solid = 0xC8C8C8}));
-        writeFile(random + "/0.jpg", makeJpeg({.solid = 0x2040A0}));
-        const auto picture = makeJpeg({.solid = 0xD02020});
-        for (int number = 1; number <= 300; ++number)
-            writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
-        window = std::make_unique<TGlancework>(
-            Platform{[this] { return folder.path(); }, [] { return 7u; }},
-            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal);
+        window = open();
         // The offscreen screen is small: the window moves so that its right has room for the pad.
         const QRect screen = window->screen()->availableGeometry();
         window->move(screen.left() - 440, screen.top());
@@ -70,10 +62,8 @@ protected:
     void toTheCard()
     {
         window->NewPicButtonClick();
-        window->Timespan->setCurrentIndex(9);
-        window->TimespanChange();
-        window->FlashPicButtonClick();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000));
+        chooseSpan(*window, 9);
+        flashToCard(*window);
     }
 
     RecallPad* openPad()
@@ -87,9 +77,6 @@ protected:
         return pad;
     }
 
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    std::vector<std::string> failures;
     std::unique_ptr<TGlancework> window;
 };
 

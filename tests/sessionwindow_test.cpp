@@ -19,6 +19,7 @@
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
 #include "jpegwriter.h"
+#include "windowrig.h"
 #include "window/progress/practicecalendar.h"
 #include "window/progress/progresscontrols.h"
 #include "window/picturebox/precisecountdown.h"
@@ -33,40 +34,22 @@ using namespace glancework::testing;
 
 namespace {
 
-class WindowSession : public ::testing::Test {
+class WindowSession : public WindowRig {
 protected:
     WindowSession()
     {
-        makeDefaultLibrary(folder.path(), makeJpeg({.width = 64, .height = 48, .solid = 0xC8C8C8}),
-                           makeJpeg({.width = 64, .height = 48, .solid = 0x2040A0}),
-                           makeJpeg({.width = 64, .height = 48, .solid = 0xD02020}));
         // The plans are kept beside the journal of the test's own home (main() of the window tests).
         std::filesystem::remove(PlanStore::defaultPath());
     }
 
-    std::unique_ptr<TGlancework> open()
-    {
-        auto window = std::make_unique<TGlancework>(
-            Platform{[this] { return folder.path(); }, [] { return 7u; }},
-            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return window;
-    }
+    std::unique_ptr<TGlancework> open() { return openShown(); }
 
-    static void key(Qt::Key key)
-    {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(), key);
-    }
+    static void key(Qt::Key key) { press(key); }
 
     static std::string status(const TGlancework& window)
     {
         return window.sessionControls().StatusLine->text().toStdString();
     }
-
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    std::vector<std::string> failures;
 };
 
 TEST_F(WindowSession, RunsFromTheSessionWindowToTheReviewByKeys)

@@ -1,97 +1,40 @@
-// The window offscreen: its layout against the layout table, its bindings, the countdown it
-// keeps, the library list's rules and the error dialog's text.
+// The main window offscreen: its layout against the layout table, its bindings, the instructions
+// text, the scroll bars, a failing start, and that nothing added covers an element of the layout.
 #include "unit1.h"
 
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDate>
-#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineSeries>
-#include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
-#include <QTableWidget>
 #include <QTextEdit>
-#include <QTimer>
 
-#include "applicationsetup.h"
-#include "window/picturebox/pictureboxcontrols.h"
-#include "window/shared/errorreport.h"
-#include "journal/journalstore.h"
-#include "journal/journaltime.h"
-#include "jpegwriter.h"
 #include "window/libraries/librarylist.h"
+#include "window/picturebox/pictureboxcontrols.h"
 #include "window/picturebox/picturelayer.h"
 #include "window/progress/progresscontrols.h"
-#include "window/picturebox/precisecountdown.h"
-#include "window/progress/progresswindow.h"
-#include "window/sessions/readycue.h"
 #include "window/recall/recallcontrols.h"
-#include "window/shared/scorerow.h"
+#include "window/sessions/readycue.h"
 #include "window/sessions/sessioncontrols.h"
+#include "window/shared/scorerow.h"
+#include "windowrig.h"
 
 using namespace glancework;
 using namespace glancework::testing;
 
 namespace {
 
-class Window : public ::testing::Test {
-protected:
-    Window()
-    {
-        const std::string random = folder.path() + "/Categories/01-Random";
-        std::filesystem::create_directories(random);
-        writeFile(random + "/00.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0xC8C8C8}));
-        writeFile(random + "/0.jpg", makeJpeg({.width = 64, .height = 48, .solid = 0x2040A0}));
-        const auto picture = makeJpeg({.width = 64, .height = 48, .solid = 0xD02020});
-        for (int number = 1; number <= 300; ++number)
-            writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
-        writeFile(folder.path() + "/Categories/01-Random-info.txt", std::string("Scenes.\nCount them."));
-        writeFile(random + "/Category.ini", std::string("300"));
-        writeFile(folder.path() + "/Categories/Broken-info.txt", std::string("No folder behind this one."));
-    }
-
-    std::unique_ptr<TGlancework> open()
-    {
-        auto window = std::make_unique<TGlancework>(
-            Platform{[this] { return folder.path(); }, [] { return 7u; }},
-            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal);
-        return window;
-    }
-
-    void clickEntry(TGlancework& window, const std::string& entry)
-    {
-        const auto entries = window.FileListBox1->entries();
-        const auto row = static_cast<int>(std::find(entries.begin(), entries.end(), entry) - entries.begin());
-        ASSERT_LT(row, static_cast<int>(entries.size())) << entry;
-        QListWidgetItem* item = window.FileListBox1->item(row);
-        QTest::mouseClick(window.FileListBox1->viewport(), Qt::LeftButton, {},
-                          window.FileListBox1->visualItemRect(item).center());
-    }
-
-    TempFolder folder;
-    std::string journal = folder.path() + "/data/journal.sqlite3";
-    std::vector<std::string> failures;
-};
+using Window = WindowRig;
 
 struct LayoutRow {
     const char* name;
@@ -110,12 +53,6 @@ QString textOf(QWidget* widget)
     if (auto* frame = qobject_cast<QGroupBox*>(widget))
         return frame->title();
     return {};
-}
-
-// The countdown's expiry arrives through the event loop: waits for it, five seconds at most.
-void waitForFlashEnd(const TGlancework& window)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Timer1->isActive(); }, 5000)) << "the flash did not end";
 }
 
 TEST_F(Window, EveryElementIsWhereTheLayoutPutsIt)
@@ -253,85 +190,6 @@ TEST_F(Window, EachBindingRunsItsHandler)
     EXPECT_TRUE(failures.empty());
 }
 
-TEST(PreciseCountdown, ExpiresItsLeadBeforeTheDeadline)
-{
-    // Judged by the order of the expiries, never by the clock, so a busy machine cannot fail it:
-    // 400 ms with a lead of 100 must come after a plain 250 ms and before a plain 350 ms.
-    const struct {
-        const char* name;
-        int milliseconds;
-        int lead;
-    } countdowns[] = {{"250 ms", 250, 0}, {"400 ms, 100 early", 400, 100}, {"350 ms", 350, 0}};
-    QObject parent;
-    std::vector<std::string> order;
-    for (const auto& c : countdowns) {
-        auto* countdown = new PreciseCountdown(&parent);
-        countdown->setLead(std::chrono::milliseconds(c.lead));
-        QObject::connect(countdown, &PreciseCountdown::expired, [&order, name = c.name] { order.push_back(name); });
-        countdown->start(c.milliseconds);
-    }
-    // The limit only ends a countdown that never expires.
-    ASSERT_TRUE(QTest::qWaitFor([&order] { return order.size() == 3; }, 60000));
-    EXPECT_EQ(order, (std::vector<std::string>{"250 ms", "400 ms, 100 early", "350 ms"}));
-}
-
-TEST_F(Window, TheLibraryListReportsOnlyAChangedEntry)
-{
-    std::filesystem::create_directories(folder.path() + "/Categories/a-folder");
-    writeFile(folder.path() + "/Categories/.hidden", std::string("x"));
-    writeFile(folder.path() + "/Categories/zebra-info.txt", std::string("z"));
-    writeFile(folder.path() + "/Categories/Apple-info.txt", std::string("a"));
-    writeFile(folder.path() + "/Categories/Mango-info.txt", std::string("m")); // after "link" only ignoring case
-    std::filesystem::create_symlink("Apple-info.txt", folder.path() + "/Categories/link-info.txt");
-    auto window = open();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-
-    EXPECT_EQ(window->FileListBox1->entries(),
-              (std::vector<std::string>{"01-Random-info.txt", "Apple-info.txt", "Broken-info.txt", "link-info.txt",
-                                        "Mango-info.txt", "zebra-info.txt"}));
-    EXPECT_TRUE(window->FileListBox1->selectedItems().isEmpty());
-
-    clickEntry(*window, "Broken-info.txt");
-    ASSERT_EQ(failures.size(), 1u) << "the folder behind it is missing";
-    EXPECT_EQ(failures[0], "Invalid filename");
-    EXPECT_EQ(window->InstructionsMemo->toPlainText(), "No folder behind this one.");
-
-    clickEntry(*window, "Broken-info.txt");
-    QTest::keyClick(window->FileListBox1, Qt::Key_Space);
-    EXPECT_EQ(failures.size(), 1u) << "the entry reported last is not reported again";
-
-    QTest::keyClick(window->FileListBox1, Qt::Key_Up); // to Apple-info.txt, whose folder is missing too
-    EXPECT_EQ(window->training().library().FileDir, folder.path() + "/Categories/Apple");
-    EXPECT_EQ(failures.size(), 2u);
-    clickEntry(*window, "Broken-info.txt");
-    EXPECT_EQ(failures.size(), 3u) << "another entry and back repeats the attempt";
-}
-
-TEST_F(Window, EntryNamesReachTheHandlerAsTheirBytes)
-{
-    const std::string latin1 = "caf\xE9-info.txt"; // not UTF-8
-    const std::string newline = "two\nlines-info.txt";
-    writeFile(folder.path() + "/Categories/" + latin1, std::string("Latin-1 name."));
-    writeFile(folder.path() + "/Categories/" + newline, std::string("Newline name."));
-    auto window = open();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    const auto entries = window->FileListBox1->entries();
-    ASSERT_NE(std::find(entries.begin(), entries.end(), latin1), entries.end());
-    ASSERT_NE(std::find(entries.begin(), entries.end(), newline), entries.end());
-
-    for (const std::string& entry : {latin1, newline}) {
-        clickEntry(*window, entry);
-        EXPECT_EQ(window->training().library().FileDir,
-                  folder.path() + "/Categories/" + entry.substr(0, entry.size() - 9));
-    }
-    EXPECT_EQ(window->InstructionsMemo->toPlainText(), "Newline name.");
-    const auto listed = window->FileListBox1->findItems("two", Qt::MatchStartsWith);
-    ASSERT_EQ(listed.size(), 1);
-    EXPECT_FALSE(listed.front()->text().contains('\n')) << "a row stays one line";
-}
-
 TEST_F(Window, TheInstructionsTextIsCentredAndReadOnly)
 {
     auto window = open();
@@ -366,45 +224,6 @@ TEST_F(Window, ScrollBarsAppearOnlyWhenTheWindowIsTooSmall)
     EXPECT_TRUE(window->verticalScrollBar()->isVisible());
 }
 
-TEST(ErrorDialog, TextAddsAFinalFullStopOnlyWhereItIsMissing)
-{
-    const QString buttons = "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
-    const std::pair<std::string, QString> cases[] = {
-        {"", buttons},
-        {"File not found", "File not found." + buttons},
-        {"Ends with one.", "Ends with one." + buttons},
-        {"\"12 \" is an invalid integer", "\"12 \" is an invalid integer." + buttons},
-    };
-    for (const auto& [message, text] : cases)
-        EXPECT_EQ(errorDialogText(message), text) << message;
-    EXPECT_EQ(errorDialogTitle(), "glancework_window_tests");
-}
-
-TEST_F(Window, TheJournalsNoticeShowsAtStartAndReadsWholeAtAnyLength)
-{
-    // The journal's folder cannot be made, and the notice names it: a long name, without spaces.
-    std::string inTheWay = folder.path();
-    for (int depth = 0; depth < 5; ++depth)
-        inTheWay += "/" + std::string(120, static_cast<char>('a' + depth));
-    std::filesystem::create_directories(std::filesystem::path(inTheWay).parent_path());
-    writeFile(inTheWay, std::string("a file where a folder should be"));
-    TGlancework window(Platform{[this] { return folder.path(); }, [] { return 7u; }},
-                       [this](QWidget*, const std::string& message) { failures.push_back(message); },
-                       inTheWay + "/glancework/journal.sqlite3");
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-
-    QPlainTextEdit& notice = *window.progressControls().JournalNotice;
-    EXPECT_FALSE(notice.isHidden()) << "told at start, before any score";
-    EXPECT_EQ(notice.toPlainText().toStdString(),
-              "Scores are not being saved: the folder " + inTheWay + "/glancework cannot be made.");
-    EXPECT_GT(notice.verticalScrollBar()->maximum(), 0) << "longer than its lines: it scrolls";
-    const QTextLayout* layout = notice.document()->firstBlock().layout();
-    ASSERT_GT(layout->lineCount(), 2);
-    for (int i = 0; i < layout->lineCount(); ++i)
-        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), notice.viewport()->width()) << "line " << i << " runs out of sight";
-}
-
 TEST_F(Window, AFailingStartStillGivesAWindow)
 {
     std::filesystem::remove_all(folder.path() + "/Categories");
@@ -415,20 +234,6 @@ TEST_F(Window, AFailingStartStillGivesAWindow)
     EXPECT_TRUE(window->pictureBoxControls().isShown(Element::MainImage)) << "left at its layout default";
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-}
-
-
-// Runs a flash of the chosen span to its describe card.
-void flashToCard(TGlancework& window)
-{
-    window.FlashPicButtonClick();
-    waitForFlashEnd(window);
-}
-
-void chooseSpan(TGlancework& window, int index)
-{
-    window.Timespan->setCurrentIndex(index);
-    window.TimespanChange();
 }
 
 QRect inWindow(QWidget* widget, QWidget* client)
@@ -468,387 +273,4 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     EXPECT_TRUE(sessions.Cue->isHidden()) << "the ready cue lies over the cover only in a session";
 }
 
-TEST_F(Window, TheScoreRowShowsWhatThePracticeSaysAndItsButtonsScore)
-{
-    auto window = open();
-    ScoreRow& row = *window->progressControls().ScoreButtons;
-    window->NewPicButtonClick();
-    chooseSpan(*window, 9);
-    flashToCard(*window);
-    EXPECT_TRUE(row.isHidden());
-    window->JudgeResultsButtonClick();
-    EXPECT_FALSE(row.isHidden());
-    EXPECT_EQ(row.button(1)->text(), "1 Missed it");
-    EXPECT_EQ(row.button(4)->text(), "4 Every detail");
-
-    QTest::mouseClick(row.button(2), Qt::LeftButton);
-    EXPECT_TRUE(row.button(2)->isChecked());
-    EXPECT_EQ(window->practice().journal().currentScore(), 2);
-    window->NewPicButtonClick();
-    EXPECT_TRUE(row.isHidden());
-    EXPECT_TRUE(failures.empty());
-}
-
-TEST_F(Window, ScoreKeysReachTheJournalAndTheNextSpanIsShown)
-{
-    auto window = open();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->NewPicButtonClick();
-    chooseSpan(*window, 8);
-    flashToCard(*window);
-    window->JudgeResultsButtonClick();
-    for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_4, Qt::Key_3})
-        QTest::keyClick(window.get(), key);
-    EXPECT_TRUE(window->progressControls().ScoreButtons->button(3)->isChecked());
-    EXPECT_EQ(window->progressControls().NextSpanLabel->text(), "Next: 1/4 second");
-    EXPECT_FALSE(window->progressControls().NextSpanLabel->isHidden());
-
-    const auto records = JournalStore(journal).records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].score, 3);
-    ASSERT_TRUE(records[0].shownMs.has_value()) << "the window reports its paints to the stopwatch";
-    EXPECT_GT(*records[0].shownMs, 0.0);
-    EXPECT_TRUE(window->progressControls().JournalNotice->isHidden());
-}
-
-struct KeyCase {
-    const char* name;
-    std::vector<Qt::Key> keys;
-    void (*arrange)(TGlancework&);
-    bool (*acted)(const TGlancework&);
-    bool acts; // false: the key's button is hidden, or the picture frame is
-};
-
-bool pictureDrawn(const TGlancework& w) { return !w.training().library().PictureFile.empty(); }
-bool flashing(const TGlancework& w) { return w.Timer1->isActive(); }
-bool judged(const TGlancework& w) { return w.pictureBoxControls().isShown(Element::MainImage) && !w.pictureBoxControls().isShown(Element::JudgeResultsButton); }
-bool scored(const TGlancework& w) { return w.practice().journal().currentScore() == 2; }
-bool progressShown(const TGlancework& w)
-{
-    return w.progressControls().Progress && w.progressControls().Progress->isVisible();
-}
-
-void nothing(TGlancework&) {}
-void newPicture(TGlancework& w) { w.NewPicButtonClick(); }
-void armed(TGlancework& w)
-{
-    w.NewPicButtonClick();
-    chooseSpan(w, 9);
-}
-void describing(TGlancework& w)
-{
-    armed(w);
-    flashToCard(w);
-}
-void judging(TGlancework& w)
-{
-    describing(w);
-    w.JudgeResultsButtonClick();
-}
-void instructionsShown(TGlancework& w)
-{
-    w.ShowInstructionsButtonClick();
-    w.FileListBox1->setFocus();
-}
-
-TEST_F(Window, EachKeyActsAsItsButtonWhileTheButtonIsShown)
-{
-    const KeyCase cases[] = {
-        {"N", {Qt::Key_N}, nothing, pictureDrawn, true},
-        {"N with the instructions shown", {Qt::Key_N}, instructionsShown, pictureDrawn, false},
-        {"F", {Qt::Key_F}, armed, flashing, true},
-        {"Space", {Qt::Key_Space}, armed, flashing, true},
-        {"F before a span is chosen", {Qt::Key_F}, newPicture, flashing, false},
-        {"J", {Qt::Key_J}, describing, judged, true},
-        {"J before a flash", {Qt::Key_J}, newPicture, judged, false},
-        {"1 to 4", {Qt::Key_2}, judging, scored, true},
-        {"1 to 4 before judging", {Qt::Key_2}, describing, scored, false},
-        {"P", {Qt::Key_P}, nothing, progressShown, true},
-    };
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto window = open();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        c.arrange(*window);
-        // Whatever has the focus: here the library list, whose keys these are not.
-        if (window->FileListBox1->isVisible())
-            window->FileListBox1->setFocus();
-        const bool before = c.acted(*window);
-        for (Qt::Key key : c.keys)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), key);
-        EXPECT_FALSE(before);
-        EXPECT_EQ(c.acted(*window), c.acts);
-        EXPECT_TRUE(failures.empty()) << failures.front();
-    }
-}
-
-struct SpanKeyCase {
-    const char* name;
-    std::vector<Qt::Key> keys;
-    bool autoRepeat; // the keys come as a key held down
-    int after;       // from "1 second"
-};
-
-// The stepping rules are the practice's; here the keys reach it, whatever has the focus, and the
-// list shows the span chosen.
-TEST_F(Window, MinusAndPlusStepThroughTheSpanListAsChoosingThere)
-{
-    const SpanKeyCase cases[] = {
-        {"shorter", {Qt::Key_Minus}, false, 7},
-        {"longer", {Qt::Key_Plus}, false, 5},
-        {"longer, without Shift", {Qt::Key_Equal}, false, 5},
-        {"held down: a repeated key steps once", {Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus}, true, 7},
-    };
-    for (const SpanKeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto window = open();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->NewPicButtonClick();
-        chooseSpan(*window, 6);
-        window->FileListBox1->setFocus();
-        for (std::size_t i = 0; i < c.keys.size(); ++i) {
-            // A key held down sends its first press, then presses marked as repeats.
-            const bool repeat = c.autoRepeat && i > 0;
-            QTest::simulateEvent(window->FileListBox1, true, c.keys[i], Qt::NoModifier, QString(), repeat);
-            QTest::simulateEvent(window->FileListBox1, false, c.keys[i], Qt::NoModifier, QString(), repeat);
-        }
-        EXPECT_EQ(window->Timespan->currentIndex(), c.after);
-        EXPECT_EQ(window->training().view().chosenSpan, Span::atIndex(c.after)) << "chosen as in the list";
-    }
-
-    auto window = open();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_Minus);
-    EXPECT_EQ(window->Timespan->currentIndex(), -1) << "the list is hidden before the first picture";
-    window->NewPicButtonClick();
-    window->Timespan->setFocus();
-    QTest::keyClick(window->Timespan, Qt::Key_End);
-    EXPECT_EQ(window->Timespan->currentIndex(), 9) << "the list keeps its own keys";
-    window->FileListBox1->setFocus();
-    const int row = window->FileListBox1->currentRow();
-    QTest::keyClick(window->FileListBox1, Qt::Key_Down);
-    EXPECT_EQ(window->FileListBox1->currentRow(), row + 1) << "so does the library list";
-}
-
-TEST_F(Window, TheProgressWindowShowsTheJournal)
-{
-    {
-        JournalStore store(journal);
-        for (int score : {4, 3, 1})
-            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 500, 1, 500.0, score});
-    }
-    auto window = open();
-    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
-    ProgressWindow* progress = window->progressControls().Progress;
-    ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->isVisible());
-    ASSERT_EQ(progress->table()->rowCount(), 1);
-    EXPECT_EQ(progress->table()->item(0, 0)->text(), "1/2 second");
-    EXPECT_EQ(progress->table()->item(0, 3)->text(), "3");
-    EXPECT_EQ(progress->table()->item(0, 4)->text(), "67 %");
-    EXPECT_TRUE(progress->daysLabel()->text().startsWith("Days trained: 1")) << progress->daysLabel()->text().toStdString();
-    EXPECT_TRUE(progress->problemLabel()->isHidden());
-}
-
-TEST_F(Window, TheProgressWindowSaysSoWhenADamagedJournalWasMovedAside)
-{
-    std::filesystem::create_directories(folder.path() + "/data");
-    writeFile(journal, std::string(5000, 'x'));
-    auto window = open();
-    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
-    ProgressWindow* progress = window->progressControls().Progress;
-    ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->problemLabel()->isVisible());
-    EXPECT_TRUE(progress->problemLabel()->text().startsWith(
-        "Your earlier scores are not shown: the journal was damaged, so it was moved aside as journal.damaged-"))
-        << progress->problemLabel()->text().toStdString();
-    EXPECT_FALSE(progress->daysLabel()->isVisible()) << "no \"Days trained: 0\" as if there had been none";
-}
-
-int day(int year, int month, int dayOfMonth)
-{
-    return static_cast<int>(QDate(1970, 1, 1).daysTo(QDate(year, month, dayOfMonth)));
-}
-
-// Three pictures at 1/2 second on each day, each scored `score`.
-std::vector<JournalRecord> threeADay(const std::vector<QDate>& dates, int score = 4)
-{
-    std::vector<JournalRecord> records;
-    for (const QDate& date : dates) {
-        for (int i = 0; i < 3; ++i)
-            records.push_back({0, date.toString(Qt::ISODate).toStdString() + "T10:00:00+01:00", "01-Random", "1.jpg", 500,
-                               1, 500.0, score});
-    }
-    return records;
-}
-
-QCategoryAxis* datesAxis(ProgressWindow& progress)
-{
-    const auto axes = progress.chart()->chart()->axes(Qt::Horizontal);
-    return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
-}
-
-TEST(ProgressChart, PutsEachDaysPointOnThatDaysLabelAndLeavesDaysWithoutOneAGap)
-{
-    ProgressWindow progress("", nullptr);
-    std::vector<JournalRecord> records = threeADay({QDate(2026, 12, 10), QDate(2026, 12, 11), QDate(2026, 12, 17)});
-    const auto untrained = threeADay({QDate(2026, 12, 14)}, 1); // trained, nothing mastered
-    records.insert(records.end(), untrained.begin(), untrained.end());
-    progress.showRecords(records, day(2026, 12, 18));
-
-    QCategoryAxis* dates = datesAxis(progress);
-    ASSERT_NE(dates, nullptr);
-    const QStringList labels = dates->categoriesLabels();
-    ASSERT_EQ(labels.size(), 9) << "a label a day, from 10 to 18 December";
-    for (const QString& label : labels) {
-        const qreal at = dates->endValue(label);
-        EXPECT_EQ(at, std::round(at)) << label.toStdString() << " is not on a whole day";
-        EXPECT_EQ(label, QLocale().toString(QDate(1970, 1, 1).addDays(static_cast<int>(at)), "d MMM"))
-            << "the label at day " << at << " names another day";
-    }
-    const QString december17 = QLocale().toString(QDate(2026, 12, 17), "d MMM");
-    ASSERT_TRUE(labels.contains(december17));
-
-    std::vector<qreal> pointDays;
-    std::vector<std::vector<qreal>> lines;
-    for (QAbstractSeries* series : progress.chart()->chart()->series()) {
-        if (auto* points = qobject_cast<QScatterSeries*>(series)) {
-            for (const QPointF& point : points->points())
-                pointDays.push_back(point.x());
-        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
-            lines.emplace_back();
-            for (const QPointF& point : line->points())
-                lines.back().push_back(point.x());
-        }
-    }
-    ASSERT_EQ(pointDays.size(), 3u);
-    EXPECT_EQ(pointDays[2], dates->endValue(december17)) << "17 December's point sits on 17 December";
-    EXPECT_EQ(pointDays[0], day(2026, 12, 10));
-    EXPECT_EQ(lines, (std::vector<std::vector<qreal>>{{pointDays[0], pointDays[1]}, {pointDays[2]}}))
-        << "the line joins 10 and 11 December only";
-}
-
-struct DateAxisCase {
-    const char* name;
-    int days;                    // days of practice, the last of them today
-    bool (*labelled)(QDate day); // every label is on such a day
-    int apart;                   // days between labels; 0: months
-};
-
-TEST(ProgressChart, LabelsWholeDaysWeeksOrMonthsAsTheRangeAsks)
-{
-    const DateAxisCase cases[] = {
-        {"one day: every day of the week", 1, [](QDate) { return true; }, 1},
-        {"40 days: every week", 40, [](QDate date) { return date.dayOfWeek() == QLocale().firstDayOfWeek(); }, 7},
-        {"400 days: every month or few", 400, [](QDate date) { return date.day() == 1; }, 0},
-    };
-    const QDate today(2026, 12, 17);
-    for (const DateAxisCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<QDate> practice;
-        for (int back = c.days - 1; back >= 0; --back)
-            practice.push_back(today.addDays(-back));
-        ProgressWindow progress("", nullptr);
-        progress.showRecords(threeADay(practice), day(2026, 12, 17));
-        QCategoryAxis* dates = datesAxis(progress);
-        ASSERT_NE(dates, nullptr);
-        const QStringList labels = dates->categoriesLabels();
-        EXPECT_GE(labels.size(), 4);
-        EXPECT_LE(labels.size(), 10) << "more labels than fit";
-        for (int i = 0; i < labels.size(); ++i) {
-            const qreal at = dates->endValue(labels[i]);
-            ASSERT_EQ(at, std::round(at));
-            EXPECT_TRUE(c.labelled(QDate(1970, 1, 1).addDays(static_cast<int>(at)))) << labels[i].toStdString();
-            if (i > 0 && c.apart > 0) {
-                EXPECT_EQ(at - dates->endValue(labels[i - 1]), c.apart);
-            }
-        }
-        // A week at least.
-        const int first = day(2026, 12, 17) - std::max(c.days, 7) + 1;
-        EXPECT_GE(dates->min(), first - 1);
-        EXPECT_LT(dates->min(), first) << "the first day is on the chart";
-        EXPECT_GT(dates->max(), day(2026, 12, 17)) << "today is on the chart";
-    }
-}
-
-TEST(ProgressWindowProblem, IsSaidInASentenceInPlaceOfNoDaysTrained)
-{
-    ProgressWindow progress("", nullptr);
-    const QString problem = "Your scores cannot be shown: the journal is in use by another program.";
-    progress.showRecords({}, day(2026, 12, 17), problem);
-    EXPECT_FALSE(progress.problemLabel()->isHidden());
-    EXPECT_EQ(progress.problemLabel()->text(), problem);
-    EXPECT_TRUE(progress.daysLabel()->isHidden());
-
-    progress.showRecords(threeADay({QDate(2026, 12, 17)}), day(2026, 12, 17), "Your earlier scores are not shown: …");
-    EXPECT_FALSE(progress.problemLabel()->isHidden());
-    EXPECT_FALSE(progress.daysLabel()->isHidden()) << "the days of the scores that are shown";
-
-    progress.showRecords(threeADay({QDate(2026, 12, 17)}), day(2026, 12, 17));
-    EXPECT_TRUE(progress.problemLabel()->isHidden());
-    EXPECT_FALSE(progress.daysLabel()->isHidden());
-}
-
-// Answers the next file dialog with the file name given, once it is open; gives the folder it
-// opened in.
-void answerFileDialog(const QString& name, QString* openedIn)
-{
-    QTimer::singleShot(0, qApp, [name, openedIn] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return answerFileDialog(name, openedIn);
-        *openedIn = dialog->directory().absolutePath();
-        dialog->selectFile(name);
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes its accept() protected
-    });
-}
-
-TEST_F(Window, ExportStartsInTheDocumentsFolderAndSaysWhereItWrote)
-{
-    const std::string documents = folder.path() + "/Documents";
-    std::filesystem::create_directories(documents);
-    const struct {
-        const char* name;
-        const char* variable; // XDG_DOCUMENTS_DIR
-        std::string opensIn;
-    } cases[] = {
-        {"the documents folder", documents.c_str(), documents},
-        {"else home", nullptr, std::getenv("HOME")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.variable ? ::setenv("XDG_DOCUMENTS_DIR", c.variable, 1) : ::unsetenv("XDG_DOCUMENTS_DIR");
-        ProgressWindow progress(journal, nullptr);
-        progress.showRecords({}, day(2026, 12, 17));
-        progress.show();
-        QString openedIn;
-        const QString written = QString::fromStdString(c.opensIn) + "/scores.csv";
-        answerFileDialog(written, &openedIn);
-        QTest::mouseClick(progress.exportButton(), Qt::LeftButton);
-        EXPECT_EQ(openedIn.toStdString(), c.opensIn);
-        EXPECT_TRUE(std::filesystem::exists(written.toStdString()));
-        EXPECT_FALSE(progress.exportLabel()->isHidden());
-        EXPECT_EQ(progress.exportLabel()->text(), "The journal was written to " + written);
-    }
-    ::unsetenv("XDG_DOCUMENTS_DIR");
-}
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Nothing a test does reaches the real home folder.
-    TempFolder home;
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    prepareEnvironment();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    applyApplicationLook();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -487,13 +487,9 @@ bool XClient::waitForColour(Point at, std::uint32_t rgb, std::chrono::millisecon
 
 void window::makeSolidColourLibrary(const std::string& folder, int width, int height)
 {
-    const std::string random = folder + "/Categories/01-Random";
-    std::filesystem::create_directories(random);
-    writeFile(random + "/00.jpg", makeJpeg({.width = width, .height = height, .solid = kCover}));
-    writeFile(random + "/0.jpg", makeJpeg({.width = width, .height = height, .solid = kCard}));
-    const auto picture = makeJpeg({.width = width, .height = height, .solid = kPicture});
-    for (int number = 1; number <= 300; ++number)
-        writeFile(random + "/" + std::to_string(number) + ".jpg", picture);
+    makeDefaultLibrary(folder, makeJpeg({.width = width, .height = height, .solid = kCover}),
+                       makeJpeg({.width = width, .height = height, .solid = kCard}),
+                       makeJpeg({.width = width, .height = height, .solid = kPicture}));
 }
 
 std::optional<Point> window::waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout)

@@ -1,0 +1,244 @@
+// The progress window: it shows the journal, says so when a damaged journal was moved aside, its
+// chart puts each day on its label, its problem is said in a sentence, and the export starts in the
+// documents folder and says where it wrote.
+#include "window/progress/progresswindow.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDate>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "journal/journalstore.h"
+#include "journal/journaltime.h"
+#include "window/progress/progresscontrols.h"
+#include "windowrig.h"
+
+using namespace glancework;
+using namespace glancework::testing;
+
+namespace {
+
+using Window = WindowRig;
+
+TEST_F(Window, TheProgressWindowShowsTheJournal)
+{
+    {
+        JournalStore store(journal);
+        for (int score : {4, 3, 1})
+            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 500, 1, 500.0, score});
+    }
+    auto window = open();
+    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->progressControls().Progress;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    ASSERT_EQ(progress->table()->rowCount(), 1);
+    EXPECT_EQ(progress->table()->item(0, 0)->text(), "1/2 second");
+    EXPECT_EQ(progress->table()->item(0, 3)->text(), "3");
+    EXPECT_EQ(progress->table()->item(0, 4)->text(), "67 %");
+    EXPECT_TRUE(progress->daysLabel()->text().startsWith("Days trained: 1")) << progress->daysLabel()->text().toStdString();
+    EXPECT_TRUE(progress->problemLabel()->isHidden());
+}
+
+TEST_F(Window, TheProgressWindowSaysSoWhenADamagedJournalWasMovedAside)
+{
+    std::filesystem::create_directories(folder.path() + "/data");
+    writeFile(journal, std::string(5000, 'x'));
+    auto window = open();
+    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->progressControls().Progress;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->problemLabel()->isVisible());
+    EXPECT_TRUE(progress->problemLabel()->text().startsWith(
+        "Your earlier scores are not shown: the journal was damaged, so it was moved aside as journal.damaged-"))
+        << progress->problemLabel()->text().toStdString();
+    EXPECT_FALSE(progress->daysLabel()->isVisible()) << "no \"Days trained: 0\" as if there had been none";
+}
+
+int day(int year, int month, int dayOfMonth)
+{
+    return static_cast<int>(QDate(1970, 1, 1).daysTo(QDate(year, month, dayOfMonth)));
+}
+
+// Three pictures at 1/2 second on each day, each scored `score`.
+std::vector<JournalRecord> threeADay(const std::vector<QDate>& dates, int score = 4)
+{
+    std::vector<JournalRecord> records;
+    for (const QDate& date : dates) {
+        for (int i = 0; i < 3; ++i)
+            records.push_back({0, date.toString(Qt::ISODate).toStdString() + "T10:00:00+01:00", "01-Random", "1.jpg", 500,
+                               1, 500.0, score});
+    }
+    return records;
+}
+
+QCategoryAxis* datesAxis(ProgressWindow& progress)
+{
+    const auto axes = progress.chart()->chart()->axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.front());
+}
+
+TEST(ProgressChart, PutsEachDaysPointOnThatDaysLabelAndLeavesDaysWithoutOneAGap)
+{
+    ProgressWindow progress("", nullptr);
+    std::vector<JournalRecord> records = threeADay({QDate(2026, 12, 10), QDate(2026, 12, 11), QDate(2026, 12, 17)});
+    const auto untrained = threeADay({QDate(2026, 12, 14)}, 1); // trained, nothing mastered
+    records.insert(records.end(), untrained.begin(), untrained.end());
+    progress.showRecords(records, day(2026, 12, 18));
+
+    QCategoryAxis* dates = datesAxis(progress);
+    ASSERT_NE(dates, nullptr);
+    const QStringList labels = dates->categoriesLabels();
+    ASSERT_EQ(labels.size(), 9) << "a label a day, from 10 to 18 December";
+    for (const QString& label : labels) {
+        const qreal at = dates->endValue(label);
+        EXPECT_EQ(at, std::round(at)) << label.toStdString() << " is not on a whole day";
+        EXPECT_EQ(label, QLocale().toString(QDate(1970, 1, 1).addDays(static_cast<int>(at)), "d MMM"))
+            << "the label at day " << at << " names another day";
+    }
+    const QString december17 = QLocale().toString(QDate(2026, 12, 17), "d MMM");
+    ASSERT_TRUE(labels.contains(december17));
+
+    std::vector<qreal> pointDays;
+    std::vector<std::vector<qreal>> lines;
+    for (QAbstractSeries* series : progress.chart()->chart()->series()) {
+        if (auto* points = qobject_cast<QScatterSeries*>(series)) {
+            for (const QPointF& point : points->points())
+                pointDays.push_back(point.x());
+        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            lines.emplace_back();
+            for (const QPointF& point : line->points())
+                lines.back().push_back(point.x());
+        }
+    }
+    ASSERT_EQ(pointDays.size(), 3u);
+    EXPECT_EQ(pointDays[2], dates->endValue(december17)) << "17 December's point sits on 17 December";
+    EXPECT_EQ(pointDays[0], day(2026, 12, 10));
+    EXPECT_EQ(lines, (std::vector<std::vector<qreal>>{{pointDays[0], pointDays[1]}, {pointDays[2]}}))
+        << "the line joins 10 and 11 December only";
+}
+
+struct DateAxisCase {
+    const char* name;
+    int days;                    // days of practice, the last of them today
+    bool (*labelled)(QDate day); // every label is on such a day
+    int apart;                   // days between labels; 0: months
+};
+
+TEST(ProgressChart, LabelsWholeDaysWeeksOrMonthsAsTheRangeAsks)
+{
+    const DateAxisCase cases[] = {
+        {"one day: every day of the week", 1, [](QDate) { return true; }, 1},
+        {"40 days: every week", 40, [](QDate date) { return date.dayOfWeek() == QLocale().firstDayOfWeek(); }, 7},
+        {"400 days: every month or few", 400, [](QDate date) { return date.day() == 1; }, 0},
+    };
+    const QDate today(2026, 12, 17);
+    for (const DateAxisCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QDate> practice;
+        for (int back = c.days - 1; back >= 0; --back)
+            practice.push_back(today.addDays(-back));
+        ProgressWindow progress("", nullptr);
+        progress.showRecords(threeADay(practice), day(2026, 12, 17));
+        QCategoryAxis* dates = datesAxis(progress);
+        ASSERT_NE(dates, nullptr);
+        const QStringList labels = dates->categoriesLabels();
+        EXPECT_GE(labels.size(), 4);
+        EXPECT_LE(labels.size(), 10) << "more labels than fit";
+        for (int i = 0; i < labels.size(); ++i) {
+            const qreal at = dates->endValue(labels[i]);
+            ASSERT_EQ(at, std::round(at));
+            EXPECT_TRUE(c.labelled(QDate(1970, 1, 1).addDays(static_cast<int>(at)))) << labels[i].toStdString();
+            if (i > 0 && c.apart > 0) {
+                EXPECT_EQ(at - dates->endValue(labels[i - 1]), c.apart);
+            }
+        }
+        // A week at least.
+        const int first = day(2026, 12, 17) - std::max(c.days, 7) + 1;
+        EXPECT_GE(dates->min(), first - 1);
+        EXPECT_LT(dates->min(), first) << "the first day is on the chart";
+        EXPECT_GT(dates->max(), day(2026, 12, 17)) << "today is on the chart";
+    }
+}
+
+TEST(ProgressWindowProblem, IsSaidInASentenceInPlaceOfNoDaysTrained)
+{
+    ProgressWindow progress("", nullptr);
+    const QString problem = "Your scores cannot be shown: the journal is in use by another program.";
+    progress.showRecords({}, day(2026, 12, 17), problem);
+    EXPECT_FALSE(progress.problemLabel()->isHidden());
+    EXPECT_EQ(progress.problemLabel()->text(), problem);
+    EXPECT_TRUE(progress.daysLabel()->isHidden());
+
+    progress.showRecords(threeADay({QDate(2026, 12, 17)}), day(2026, 12, 17), "Your earlier scores are not shown: …");
+    EXPECT_FALSE(progress.problemLabel()->isHidden());
+    EXPECT_FALSE(progress.daysLabel()->isHidden()) << "the days of the scores that are shown";
+
+    progress.showRecords(threeADay({QDate(2026, 12, 17)}), day(2026, 12, 17));
+    EXPECT_TRUE(progress.problemLabel()->isHidden());
+    EXPECT_FALSE(progress.daysLabel()->isHidden());
+}
+
+// Answers the next file dialog with the file name given, once it is open; gives the folder it
+// opened in.
+void answerFileDialog(const QString& name, QString* openedIn)
+{
+    QTimer::singleShot(0, qApp, [name, openedIn] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return answerFileDialog(name, openedIn);
+        *openedIn = dialog->directory().absolutePath();
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog makes its accept() protected
+    });
+}
+
+TEST_F(Window, ExportStartsInTheDocumentsFolderAndSaysWhereItWrote)
+{
+    const std::string documents = folder.path() + "/Documents";
+    std::filesystem::create_directories(documents);
+    const struct {
+        const char* name;
+        const char* variable; // XDG_DOCUMENTS_DIR
+        std::string opensIn;
+    } cases[] = {
+        {"the documents folder", documents.c_str(), documents},
+        {"else home", nullptr, std::getenv("HOME")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.variable ? ::setenv("XDG_DOCUMENTS_DIR", c.variable, 1) : ::unsetenv("XDG_DOCUMENTS_DIR");
+        ProgressWindow progress(journal, nullptr);
+        progress.showRecords({}, day(2026, 12, 17));
+        progress.show();
+        QString openedIn;
+        const QString written = QString::fromStdString(c.opensIn) + "/scores.csv";
+        answerFileDialog(written, &openedIn);
+        QTest::mouseClick(progress.exportButton(), Qt::LeftButton);
+        EXPECT_EQ(openedIn.toStdString(), c.opensIn);
+        EXPECT_TRUE(std::filesystem::exists(written.toStdString()));
+        EXPECT_FALSE(progress.exportLabel()->isHidden());
+        EXPECT_EQ(progress.exportLabel()->text(), "The journal was written to " + written);
+    }
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+} // namespace
