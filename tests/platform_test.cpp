@@ -1,5 +1,6 @@
 // What the base library's platform files promise above the system calls they wrap: which kinds
 // of file open, the errors callers tell apart, and that nothing waits on a FIFO.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -172,6 +173,36 @@ TEST(VisibleNames, SaysWhyAFolderCouldNotBeRead)
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(visibleNames(temp.path() + "/shown", error).empty());
     EXPECT_EQ(error, ENOTDIR);
+}
+
+TEST(Folders, AreMadeAndRemovedWholeWithoutFollowingALinkOut)
+{
+    TempFolder root;
+    const std::string tree = root.path() + "/tree";
+    const std::string outside = root.path() + "/outside";
+    ASSERT_EQ(makeFolder(tree), 0);
+    EXPECT_EQ(makeFolder(tree), EEXIST);
+    EXPECT_EQ(makeFolder(root.path() + "/no/such"), ENOENT);
+    ASSERT_EQ(makeFolder(tree + "/.hidden"), 0);
+    ASSERT_EQ(makeFolder(outside), 0);
+    std::ofstream(tree + "/.hidden/a.jpg") << "a";
+    std::ofstream(outside + "/kept.txt") << "kept";
+    ASSERT_EQ(makeSymbolicLink(outside, tree + "/link"), 0);
+
+    int error = -1;
+    std::vector<std::string> names = allNames(tree, error);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "link"})) << "hidden names too";
+    EXPECT_EQ(ownKind(tree + "/link"), PathKind::Other) << "a link, not where it leads";
+    EXPECT_EQ(pathKind(tree + "/link"), PathKind::Folder);
+
+    EXPECT_EQ(removeTree(tree), 0);
+    EXPECT_FALSE(pathExists(tree));
+    EXPECT_EQ(contentsOf(outside + "/kept.txt"), "kept") << "what a link leads to stays";
+    EXPECT_EQ(removeTree(tree), 0) << "nothing there is nothing to remove";
+    allNames(tree, error);
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(WorkingFolder, ChangesAndIsReported)

@@ -22,6 +22,9 @@ PathKind pathKind(const std::string& path);
 // The same, with why nothing could be reached (ENOENT: nothing is there); error is 0 otherwise.
 PathKind pathKind(const std::string& path, int& error);
 
+// What the path itself is, a link not followed: a link, whatever it leads to, is Other.
+PathKind ownKind(const std::string& path);
+
 inline bool isFolder(const std::string& path)
 {
     return pathKind(path) == PathKind::Folder;
@@ -44,6 +47,10 @@ std::vector<std::string> visibleNames(const std::string& folder);
 // The same, with why the folder could not be read; error is 0 when it was.
 std::vector<std::string> visibleNames(const std::string& folder, int& error);
 
+// Every name directly in a folder, hidden ones too, unsorted; with why the folder could not be
+// read (error 0 when it was).
+std::vector<std::string> allNames(const std::string& folder, int& error);
+
 // Whether the path itself is a symbolic link, wherever it leads.
 bool isSymbolicLink(const std::string& path);
 
@@ -60,5 +67,12 @@ int renamePath(const std::string& from, const std::string& to);
 
 // Removes a file or a link (never what the link leads to, never a folder). Returns 0 or the errno.
 int removeFile(const std::string& path);
+
+// Makes one folder in a folder that exists. Returns 0 or the errno (EEXIST: something is there).
+int makeFolder(const std::string& path);
+
+// Removes a file, a link or a folder with everything in it, never following a link out of it.
+// Returns 0 (also when nothing was there) or the errno of the first removal that failed.
+int removeTree(const std::string& path);
 
 } // namespace glancework

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "base/paths.h"
@@ -19,13 +17,12 @@ namespace {
 
 static_assert(std::string_view(kDescriptionSuffix).size() == PictureLibrary::kDescriptionSuffixBytes);
 
-namespace fs = std::filesystem;
-
-MakingError fileSystemError(const std::string& what, const std::error_code& error)
+// error: the errno of the step that failed.
+MakingError fileSystemError(const std::string& what, int error)
 {
-    if (error == std::errc::no_space_on_device)
+    if (error == ENOSPC || error == EDQUOT)
         return MakingError("no room left on the disk to " + what, MakingError::Reason::NoRoom);
-    return MakingError("cannot " + what + ": " + error.message());
+    return MakingError("cannot " + what + ": " + std::strerror(error));
 }
 
 void writePicture(const std::string& path, const QImage& picture)
@@ -67,9 +64,8 @@ LibraryWriter::LibraryWriter(const std::string& libraryFolder, bool overwrite)
     const std::string tag = std::to_string(processId());
     staging_ = prefix + "." + name + ".new-" + tag;
     stagingDescription_ = prefix + "." + name + kDescriptionSuffix + ".new-" + tag;
-    std::error_code error;
-    fs::remove_all(staging_, error);
-    if (!fs::create_directory(staging_, error) && error)
+    removeTree(staging_);
+    if (const int error = makeFolder(staging_); error != 0)
         throw fileSystemError("make the folder \"" + staging_ + "\"", error);
 }
 
@@ -77,9 +73,8 @@ LibraryWriter::~LibraryWriter()
 {
     if (committed_)
         return;
-    std::error_code ignored;
-    fs::remove_all(staging_, ignored);
-    fs::remove(stagingDescription_, ignored);
+    removeTree(staging_);
+    removeFile(stagingDescription_);
 }
 
 int LibraryWriter::add(const QImage& picture)
@@ -102,27 +97,22 @@ void LibraryWriter::commit(const std::string& description)
         text += '\n';
     writeBytes(stagingDescription_, text.data(), text.size());
 
-    std::error_code error;
     const std::string old = staging_ + ".old";
     const bool replacing = pathExists(folder_);
     if (replacing) {
-        fs::rename(folder_, old, error);
-        if (error)
+        if (const int error = renamePath(folder_, old); error != 0)
             throw fileSystemError("move the old library \"" + folder_ + "\" aside", error);
     }
-    fs::rename(staging_, folder_, error);
-    if (error) {
-        std::error_code ignored;
+    if (const int error = renamePath(staging_, folder_); error != 0) {
         if (replacing)
-            fs::rename(old, folder_, ignored);
+            renamePath(old, folder_);
         throw fileSystemError("put the library in place as \"" + folder_ + "\"", error);
     }
     committed_ = true;
-    fs::rename(stagingDescription_, descriptionFile_, error);
-    if (error)
+    if (const int error = renamePath(stagingDescription_, descriptionFile_); error != 0)
         throw fileSystemError("write the description file \"" + descriptionFile_ + "\"", error);
     if (replacing)
-        fs::remove_all(old, error);
+        removeTree(old);
 }
 
 namespace {
@@ -158,10 +148,8 @@ std::optional<StagingName> stagingName(std::string name)
 
 std::vector<std::string> removeAbandonedStaging(const std::string& librariesFolder)
 {
-    std::error_code error;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(librariesFolder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().native());
+    int error = 0;
+    const std::vector<std::string> names = allNames(librariesFolder, error);
     const auto listed = [&names](const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
@@ -172,26 +160,23 @@ std::vector<std::string> removeAbandonedStaging(const std::string& librariesFold
         if (!staging || processRunning(staging->process))
             continue;
         const std::string path = librariesFolder + "/" + name;
-        const fs::file_type type = fs::symlink_status(path, error).type();
+        const PathKind kind = ownKind(path);
         const std::string library = librariesFolder + "/" + staging->library;
         const std::size_t suffix = std::string_view(kDescriptionSuffix).size();
         const bool descriptionName = staging->library.size() > suffix && staging->library.ends_with(kDescriptionSuffix);
-        if (type == fs::file_type::directory && staging->old) {
+        if (kind == PathKind::Folder && staging->old) {
             // Killed between moving the old library aside and putting the new one in its place.
-            if (!pathExists(library))
-                fs::rename(path, library, error);
-            else
-                fs::remove_all(path, error);
-        } else if (type == fs::file_type::directory) {
-            fs::remove_all(path, error);
-        } else if (type == fs::file_type::regular && descriptionName && !staging->old) {
+            error = !pathExists(library) ? renamePath(path, library) : removeTree(path);
+        } else if (kind == PathKind::Folder) {
+            error = removeTree(path);
+        } else if (kind == PathKind::RegularFile && descriptionName && !staging->old) {
             // Killed between putting the library in place and its description: it is kept.
             const std::string folder = staging->library.substr(0, staging->library.size() - suffix);
             const std::string folderStaging = "." + folder + ".new-" + std::to_string(staging->process);
             if (isFolder(librariesFolder + "/" + folder) && !pathExists(library) && !listed(folderStaging))
-                fs::rename(path, library, error);
+                error = renamePath(path, library);
             else
-                fs::remove(path, error);
+                error = removeFile(path);
         } else {
             continue;
         }

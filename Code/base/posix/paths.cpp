@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,18 @@ PathKind pathKind(const std::string& path, int& error)
     return PathKind::Other;
 }
 
+PathKind ownKind(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return PathKind::Unreachable;
+    if (S_ISDIR(info.st_mode))
+        return PathKind::Folder;
+    if (S_ISREG(info.st_mode))
+        return PathKind::RegularFile;
+    return PathKind::Other;
+}
+
 PathKind pathKind(const std::string& path)
 {
     int ignored = 0;
@@ -57,7 +71,7 @@ bool canReadFolder(const std::string& folder)
     return ::access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
-std::vector<std::string> visibleNames(const std::string& folder, int& error)
+std::vector<std::string> allNames(const std::string& folder, int& error)
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -67,10 +81,18 @@ std::vector<std::string> visibleNames(const std::string& folder, int& error)
     }
     error = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            names.emplace_back(entry->d_name);
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
     }
     ::closedir(dir);
+    return names;
+}
+
+std::vector<std::string> visibleNames(const std::string& folder, int& error)
+{
+    std::vector<std::string> names = allNames(folder, error);
+    std::erase_if(names, [](const std::string& name) { return name.front() == '.'; });
     return names;
 }
 
@@ -109,6 +131,29 @@ int renamePath(const std::string& from, const std::string& to)
 int removeFile(const std::string& path)
 {
     return resultOf(::unlink(path.c_str()));
+}
+
+int makeFolder(const std::string& path)
+{
+    return resultOf(::mkdir(path.c_str(), 0777));
+}
+
+int removeTree(const std::string& path)
+{
+    if (ownKind(path) != PathKind::Folder)
+        return pathExists(path) ? removeFile(path) : 0;
+    // Depth first, and physical: what is in a folder goes before it, and a link is removed itself.
+    static thread_local int firstError;
+    firstError = 0;
+    const auto removeOne = [](const char* entry, const struct stat*, int kind, FTW*) {
+        const int result = kind == FTW_DP ? ::rmdir(entry) : ::unlink(entry);
+        if (result != 0 && firstError == 0)
+            firstError = errno;
+        return 0;
+    };
+    if (::nftw(path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS) != 0 && firstError == 0)
+        firstError = errno;
+    return firstError;
 }
 
 } // namespace glancework
