@@ -105,6 +105,95 @@ TEST(SessionPlans, APlanIsSoundOnlyWithANameOfItsOwnAndStagesThatFlash)
     }
 }
 
+TEST(SessionPlans, EveryLimitTakesItsEndsAndRefusesOneBeyond)
+{
+    const auto with = [](auto change) {
+        SessionPlan plan = stages("Evening", {{5, span(1000)}});
+        change(plan);
+        return plan;
+    };
+    const auto standing = [](int pictures) {
+        SessionPlan plan = stages("Standing", {{pictures, Span::atStart()}});
+        plan.kind = SessionPlan::Kind::WhereYouStand;
+        return plan;
+    };
+    const std::string pictures = "A stage has 1 to 500 pictures.";
+    const std::string recall = "The recall limit is 0 to 600 seconds.";
+    const std::string pause = "The pause between stages is 0 to 3600 seconds.";
+    std::string umlauts;
+    for (int i = 0; i < 30; ++i)
+        umlauts += "ü";
+    const ProblemCase cases[] = {
+        {"1 picture", with([](SessionPlan& p) { p.stages[0].pictures = 1; }), ""},
+        {"500 pictures", with([](SessionPlan& p) { p.stages[0].pictures = 500; }), ""},
+        {"0 pictures", with([](SessionPlan& p) { p.stages[0].pictures = 0; }), pictures},
+        {"501 pictures", with([](SessionPlan& p) { p.stages[0].pictures = 501; }), pictures},
+        {"where you stand, 1 picture", standing(1), ""},
+        {"where you stand, 500 pictures", standing(500), ""},
+        {"where you stand, 0 pictures", standing(0), pictures},
+        {"where you stand, 501 pictures", standing(501), pictures},
+        {"20 stages", with([](SessionPlan& p) { p.stages.assign(20, {1, span(100)}); }), ""},
+        {"21 stages", with([](SessionPlan& p) { p.stages.assign(21, {1, span(100)}); }),
+         "A plan has at most 20 stages."},
+        {"the longest span", with([](SessionPlan& p) { p.stages[0].span = Span::longestFlash(); }), ""},
+        {"the shortest span", with([](SessionPlan& p) { p.stages[0].span = Span::shortestFlash(); }), ""},
+        {"a name of one byte", with([](SessionPlan& p) { p.name = "x"; }), ""},
+        {"a name of 60 bytes", with([](SessionPlan& p) { p.name = std::string(60, 'x'); }), ""},
+        {"a name of 60 bytes in 30 letters", with([&](SessionPlan& p) { p.name = umlauts; }), ""},
+        {"a name of 61 bytes in 31 letters", with([&](SessionPlan& p) { p.name = umlauts + "x"; }),
+         "A plan's name is at most 60 bytes long."},
+        {"a recall limit of 0", with([](SessionPlan& p) { p.recallLimitSeconds = 0; }), ""},
+        {"a recall limit of 600", with([](SessionPlan& p) { p.recallLimitSeconds = 600; }), ""},
+        {"a recall limit of -1", with([](SessionPlan& p) { p.recallLimitSeconds = -1; }), recall},
+        {"a recall limit of 601", with([](SessionPlan& p) { p.recallLimitSeconds = 601; }), recall},
+        {"a pause of 0", with([](SessionPlan& p) { p.pauseSeconds = 0; }), ""},
+        {"a pause of 3600", with([](SessionPlan& p) { p.pauseSeconds = 3600; }), ""},
+        {"a pause of -1", with([](SessionPlan& p) { p.pauseSeconds = -1; }), pause},
+        {"a pause of 3601", with([](SessionPlan& p) { p.pauseSeconds = 3601; }), pause},
+    };
+    for (const ProblemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(planProblem(c.plan, builtInPlans()), c.problem);
+    }
+}
+
+struct NameCase {
+    const char* one;
+    const char* other;
+    bool same;
+};
+
+TEST(SessionPlans, LetterCaseIsFoldedInEveryScript)
+{
+    const NameCase cases[] = {
+        {"Warm-up", "warm-UP", true},
+        {"Übung", "übung", true},
+        {"Übung", "ÜBUNG", true},
+        {"Übung", "U\xCC\x88" "bung", true}, // the diaeresis as a mark of its own
+        {"Straße", "STRASSE", true},
+        {"ΣΟΦΊΑ", "σοφία", true},
+        {"ΟΔΌΣ", "οδός", true}, // a final sigma
+        {"Übung", "Ubung", false},
+        {"Warm-up", "Warm up", false},
+        {"\xC3", "\xC3", true},    // no UTF-8: the same bytes
+        {"\xC3x", "\xC3X", false}, // no UTF-8: nothing folded
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string(c.one) + " and " + c.other);
+        EXPECT_EQ(samePlanName(c.one, c.other), c.same);
+        EXPECT_EQ(samePlanName(c.other, c.one), c.same);
+    }
+
+    const std::vector<SessionPlan> plans = allPlans({stages("Übung", {{1, span(5000)}})});
+    for (const char* name : {"übung", "ÜBUNG", "Übung"}) {
+        ASSERT_NE(findPlan(plans, name), nullptr) << name;
+        EXPECT_EQ(findPlan(plans, name)->name, "Übung");
+    }
+    EXPECT_EQ(planProblem(stages("ÜBUNG", {{1, span(100)}}), plans), "There is a plan called \"Übung\" already.");
+    EXPECT_EQ(planProblem(stages("SPEED LADDER", {{1, span(100)}}), plans),
+              "There is a plan called \"Speed ladder\" already.");
+}
+
 TEST(SessionPlans, ANameIsFoundAsWrittenElseRegardlessOfCase)
 {
     std::vector<SessionPlan> plans = allPlans({stages("warm-up slow", {{1, span(5000)}})});
