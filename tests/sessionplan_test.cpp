@@ -552,6 +552,19 @@ TEST_F(PlanStoreTest, AFileThatCannotBeChangedIsToldForWhatStopsIt)
         EXPECT_EQ(refusal(), "the file " + path + " cannot be changed");
     }
     {
+        // A doubtful plan in it is set aside as ever, but cannot be taken out.
+        writeFile(path, std::string("glancework-plans 1\nplan Mine\nstage 1 100\nplan Bad\nstage 0 100\n"));
+        Immutable file(path);
+        ASSERT_TRUE(file);
+        PlanStore plans = store();
+        EXPECT_EQ(plans.load(), mine);
+        const std::string aside = std::filesystem::path(damagedJournalName(path, 1781700000)).filename().string();
+        EXPECT_EQ(plans.notice(), "Your session plan \"Bad\" was set aside (line 4: a stage has 1 to 500 pictures); "
+                                  "the rest were kept, and the file as it was is kept as " + aside +
+                                      ". plans.txt cannot be written again (the file " + path +
+                                      " cannot be changed), so what was set aside is still in it.");
+    }
+    {
         Immutable folderItself(data);
         ASSERT_TRUE(folderItself);
         EXPECT_EQ(refusal(), "the folder " + data + " cannot be changed");

@@ -220,7 +220,8 @@ std::vector<SessionPlan> PlanStore::load()
     // The sound plans stay where they were; a copy of the whole file goes beside them first, so
     // that nothing of it is lost however the rewriting ends.
     if (const int copyError = writeNewFile(aside, text->data(), text->size()); copyError != 0) {
-        removeFile(aside);
+        if (copyError != EEXIST)
+            removeFile(aside);
         keep_ = "some of them are damaged and cannot be set aside";
         notice_ = "Some of your session plans are damaged and cannot be set aside (" +
                   writingFailure(copyError, folderOf(path_)) + "), so changes to them are not saved.";
@@ -228,10 +229,11 @@ std::vector<SessionPlan> PlanStore::load()
     }
     notice_ = setAsideNotice(*file, fileName(aside));
     const std::string sound = formatPlans(file->plans);
+    // Should the file not take the sound plans alone, the copy beside it still keeps what a later
+    // save writes over.
     if (const int replaceError = replaceFile(path_, sound.data(), sound.size()); replaceError != 0) {
-        notice_ += " They cannot be taken out of " + fileName(path_) + " (" + replacingFailure(replaceError, path_) +
-                   "), so changes to your plans are not saved.";
-        keep_ = "the file cannot be rewritten";
+        notice_ += " " + fileName(path_) + " cannot be written again (" + replacingFailure(replaceError, path_) +
+                   "), so what was set aside is still in it.";
         return std::move(file->plans);
     }
     stamp_ = fileStamp(path_);
