@@ -131,6 +131,7 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_NE(help.out.find("your own libraries  " + data + "/glancework/Categories\n"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("sketches            " + data + "/glancework/sketches\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("session plans       " + data + "/glancework/plans.txt\n"), std::string::npos) << help.out;
     for (std::istringstream lines(help.out); !lines.eof();) {
         std::string line;
         std::getline(lines, line);
@@ -185,6 +186,62 @@ TEST_F(AnswerWithoutWindow, ASessionStartsWithTheWindowAndAPlanThatDoesNotExistI
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.errors, "glancework: there is no session plan \"Warm up\"; the plans are \"Warm-up\", "
                               "\"Speed ladder\", \"Where you stand\", \"Review\" and \"Evening\"\n");
+}
+
+TEST_F(AnswerWithoutWindow, APlanIsFoundWhateverItsLetterCaseInAnyScript)
+{
+    std::filesystem::create_directories(data + "/glancework");
+    glancework::testing::writeFile(data + "/glancework/plans.txt",
+                                   std::string("glancework-plans 1\nplan Übung\nstage 3 500\n"));
+    for (const char* plan : {"Übung", "übung", "ÜBUNG", "U\xCC\x88" "bung"}) {
+        const Answer starts = answer({"--session", plan});
+        EXPECT_EQ(starts.exitCode, std::nullopt) << plan;
+        EXPECT_EQ(starts.out + starts.errors, "") << plan;
+    }
+    EXPECT_EQ(answer({"--session", "Ubung"}).exitCode, 2);
+}
+
+struct DamagedPlansCase {
+    const char* name;
+    std::string text;
+    const char* session;
+    int exitCode;
+    std::string errors; // PLANS stands for the plans file's path
+};
+
+TEST_F(AnswerWithoutWindow, ADamagedPlansFileIsToldWithWhereItIsAndWhatCanStillStart)
+{
+    const std::string header = "glancework-plans 1\n";
+    const std::string builtIn = "\"Warm-up\", \"Speed ladder\", \"Where you stand\", \"Review\"";
+    const DamagedPlansCase cases[] = {
+        {"no plans file", "SQLite format 3\x01", "Fine plan", 1,
+         "glancework: the session plans file PLANS could not be read (it is not a plans file), so there is no plan "
+         "\"Fine plan\" to start; the file is left as it is, and the plans that can be started are \"Warm-up\", "
+         "\"Speed ladder\", \"Where you stand\" and \"Review\"\n"},
+        {"the plan set aside", header + "plan Other\nstage 1 100\nplan Fine plan\nstage 501 100\n", "fine PLAN", 1,
+         "glancework: the session plan \"Fine plan\" in PLANS could not be read (line 4: a stage has 1 to 500 "
+         "pictures), so it cannot be started; the file is left as it is, and the plans that can be started are " +
+             builtIn + " and \"Other\"\n"},
+        {"another plan set aside", header + "plan Other\nstage 1 100\nplan Fine plan\nstage 501 100\n", "Finest", 2,
+         "glancework: there is no session plan \"Finest\"; the plans are " + builtIn +
+             " and \"Other\" (parts of PLANS could not be read and are left out)\n"},
+    };
+    const std::string plans = data + "/glancework/plans.txt";
+    std::filesystem::create_directories(data + "/glancework");
+    for (const DamagedPlansCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        glancework::testing::writeFile(plans, c.text);
+        const Answer refused = answer({"--session", c.session});
+        EXPECT_EQ(refused.exitCode, c.exitCode);
+        EXPECT_EQ(refused.out, "");
+        std::string errors = c.errors;
+        errors.replace(errors.find("PLANS"), 5, plans);
+        EXPECT_EQ(refused.errors, errors);
+        const auto bytes = glancework::testing::readBytes(plans);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text) << "left as it is";
+    }
+    glancework::testing::writeFile(plans, header + "plan Other\nstage 1 100\nplan Fine plan\nstage 501 100\n");
+    EXPECT_EQ(answer({"--session", "other"}).exitCode, std::nullopt) << "the sound plans start";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/errorreason.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "base/workingfolder.h"
@@ -215,6 +217,41 @@ TEST(WorkingFolder, ChangesAndIsReported)
     EXPECT_EQ(changeWorkingFolder(temp.path() + "/none"), ENOENT);
     EXPECT_TRUE(sameFolder(workingFolder(), temp.path()));
     ASSERT_EQ(changeWorkingFolder(before), 0);
+}
+
+struct ReasonCase {
+    int error;
+    const char* reason; // FOLDER and FILE stand for the paths
+};
+
+TEST(ReplacingFailure, SaysWhetherTheFileTheFolderOrTheDiskRefused)
+{
+    TempFolder temp;
+    const std::string file = temp.path() + "/plans.txt";
+    std::ofstream(file) << "x";
+    const ReasonCase cases[] = {
+        // The file itself: immutable, or another user's in a folder with the sticky bit.
+        {EPERM, "the file FILE cannot be changed"},
+        // A file system mounted on the file (a read-only one is told by the file's own write
+        // refusal, which a plain file has not).
+        {EBUSY, "the file FILE is mounted from elsewhere and cannot be replaced"},
+        {EROFS, "the disk that holds FOLDER is read-only"},
+        {EACCES, "Glancework may not write in FOLDER"},
+        {ENOSPC, "the disk is full"},
+        {ENOENT, "the folder FOLDER cannot be made"},
+        {EIO, "input/output error"},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string reason = c.reason;
+        for (const auto& [name, path] : {std::pair<std::string, std::string>{"FOLDER", temp.path()}, {"FILE", file}}) {
+            if (const auto at = reason.find(name); at != std::string::npos)
+                reason.replace(at, name.size(), path);
+        }
+        EXPECT_EQ(replacingFailure(c.error, file), reason);
+    }
+    EXPECT_EQ(writingFailure(EPERM, temp.path()), "Glancework may not write in " + temp.path())
+        << "a folder that refuses is told as before";
 }
 
 } // namespace

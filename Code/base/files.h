@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace glancework {
@@ -50,5 +51,23 @@ int writeNewFile(const std::string& path, const void* data, std::size_t size);
 // or a full disk leaves the old file or the new one whole. Returns 0 or the errno; on failure
 // nothing of the new file is left behind.
 int replaceFile(const std::string& path, const void* data, std::size_t size);
+
+// What tells one state of a file from another without reading it: which file is at the path, its
+// size and its last change. A file written again in place, at its old size, within the file
+// system's clock tick would look the same; one put in its place by a rename never does.
+struct FileStamp {
+    bool exists = false; // the rest are 0 when nothing is there
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of what is at path, through links; none when that cannot be told (a folder on the way
+// that may not be entered), while a path with nothing there has a stamp of its own.
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 } // namespace glancework

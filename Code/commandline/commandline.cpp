@@ -128,6 +128,57 @@ std::string formatOption(const OptionRow& row)
     return text + "\n";
 }
 
+// "Warm-up", "Speed ladder" and "Evening".
+std::string planNames(const std::vector<SessionPlan>& plans)
+{
+    std::string text;
+    for (std::size_t i = 0; i < plans.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == plans.size() ? " and " : ", ") + ("\"" + plans[i].name + "\"");
+    return text;
+}
+
+// A sentence as a part of another: "A stage has 1 to 500 pictures." as "a stage has 1 to 500
+// pictures".
+std::string clause(std::string sentence)
+{
+    if (!sentence.empty() && sentence.back() == '.')
+        sentence.pop_back();
+    if (!sentence.empty() && sentence.front() >= 'A' && sentence.front() <= 'Z')
+        sentence.front() = static_cast<char>(sentence.front() - 'A' + 'a');
+    return sentence;
+}
+
+// Refuses a session of a plan that cannot be started, with exit code 2 when there is no such plan
+// and 1 when the plans file keeps it from being known; nothing when it can be.
+std::optional<int> refuseSession(const std::string& program, const std::string& name, std::ostream& errors)
+{
+    const PlanStore store(PlanStore::defaultPath());
+    const StoredPlans stored = store.inspect();
+    const std::vector<SessionPlan> plans = allPlans(stored.plans);
+    if (findPlan(plans, name) != nullptr)
+        return std::nullopt;
+    const std::string startable = "the file is left as it is, and the plans that can be started are " + planNames(plans);
+    if (!stored.unreadable.empty()) {
+        errors << program << ": the session plans file " << store.path() << " could not be read (" << stored.unreadable
+               << "), so there is no plan \"" << name << "\" to start; " << startable << "\n";
+        return 1;
+    }
+    const auto setAside = std::find_if(stored.setAside.begin(), stored.setAside.end(), [&](const SetAside& aside) {
+        return !aside.plan.empty() && samePlanName(aside.plan, name);
+    });
+    if (setAside != stored.setAside.end()) {
+        errors << program << ": the session plan \"" << setAside->plan << "\" in " << store.path()
+               << " could not be read (line " << setAside->line << ": " << clause(setAside->why)
+               << "), so it cannot be started; " << startable << "\n";
+        return 1;
+    }
+    errors << program << ": there is no session plan \"" << name << "\"; the plans are " << planNames(plans);
+    if (!stored.setAside.empty())
+        errors << " (parts of " << store.path() << " could not be read and are left out)";
+    errors << "\n";
+    return 2;
+}
+
 } // namespace
 
 CommandLine readCommandLine(int argc, const char* const* argv)
@@ -196,6 +247,7 @@ std::string usage(const std::string& program, const std::vector<Place>& places)
     text += kKeys;
     text += "\nFiles:\n";
     std::vector<Place> all{{"practice journal", PracticeJournal::defaultPath()},
+                           {"session plans", PlanStore::defaultPath()},
                            {"sketches", sketchesFolderBeside(PracticeJournal::defaultPath())}};
     all.insert(all.end(), places.begin(), places.end());
     std::size_t width = 0;
@@ -234,16 +286,8 @@ std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vecto
             return 1;
         }
     }
-    if (line.options.session) {
-        const std::vector<SessionPlan> plans = allPlans(PlanStore(PlanStore::defaultPath()).peek());
-        if (findPlan(plans, *line.options.session) == nullptr) {
-            errors << line.program << ": there is no session plan \"" << *line.options.session << "\"; the plans are ";
-            for (std::size_t i = 0; i < plans.size(); ++i)
-                errors << (i == 0 ? "" : i + 1 == plans.size() ? " and " : ", ") << "\"" << plans[i].name << "\"";
-            errors << "\n";
-            return 2;
-        }
-    }
+    if (line.options.session)
+        return refuseSession(line.program, *line.options.session, errors);
     return std::nullopt;
 }
 

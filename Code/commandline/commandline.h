@@ -41,12 +41,14 @@ struct Place {
     std::string path; // or where it is in words; empty: there is none (no home folder)
 };
 
-// The usage: the options, the keys and where the journal and these places are.
+// The usage: the options, the keys and where the journal, the session plans, the sketches and
+// these places are.
 std::string usage(const std::string& program, const std::vector<Place>& places);
 
 // Answers what the line asks that needs no window: a mistake or a session plan that does not
-// exist with exit code 2, the usage or the version with 0, the journal's export with 0 or 1.
-// Nothing when the window is to start.
+// exist with exit code 2, the usage or the version with 0, the journal's export with 0 or 1, a
+// session plan that the plans file keeps from being read with 1. Nothing when the window is to
+// start.
 std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vector<Place>& places, std::ostream& out,
                                        std::ostream& errors);
 

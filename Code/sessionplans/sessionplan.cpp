@@ -2,8 +2,44 @@
 
 #include <algorithm>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
 namespace glancework {
 namespace {
+
+// The form that two names share when they differ at most in letter case: Unicode's canonical
+// caseless match, the name decomposed, case folded and decomposed again, so that "Ü" typed as one
+// character or as U and its diaeresis is one letter. Bytes that are no UTF-8 stay as they are,
+// marked by a byte UTF-8 never has.
+std::string caselessName(const std::string& name)
+{
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII folds to itself lower-cased, decomposed as it is: no need to ask ICU.
+        std::string folded = name;
+        for (char& c : folded)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return folded;
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, name.data(), static_cast<int32_t>(name.size()), &error);
+    if (error == U_INVALID_CHAR_FOUND)
+        return "\xFF" + name;
+    error = U_ZERO_ERROR;
+    const icu::Normalizer2* decomposed = icu::Normalizer2::getNFDInstance(error);
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    if (U_SUCCESS(error))
+        text = decomposed->normalize(text, error);
+    text.foldCase(U_FOLD_CASE_DEFAULT);
+    if (U_SUCCESS(error))
+        text = decomposed->normalize(text, error);
+    if (U_FAILURE(error))
+        return "\xFF" + name;
+    std::string folded;
+    return text.toUTF8String(folded);
+}
 
 Span spanOf(int milliseconds)
 {
@@ -94,7 +130,29 @@ std::string describePlan(const SessionPlan& plan)
     return options.empty() ? text : text + "; " + joined(options, ", ");
 }
 
+PlanNames::PlanNames(const std::vector<SessionPlan>& plans)
+{
+    for (const SessionPlan& plan : plans)
+        add(plan.name);
+}
+
+void PlanNames::add(const std::string& name)
+{
+    byCaselessName_.emplace(caselessName(name), name);
+}
+
+const std::string* PlanNames::find(const std::string& name) const
+{
+    const auto found = byCaselessName_.find(caselessName(name));
+    return found == byCaselessName_.end() ? nullptr : &found->second;
+}
+
 std::string planProblem(const SessionPlan& plan, const std::vector<SessionPlan>& others)
+{
+    return planProblem(plan, PlanNames(others));
+}
+
+std::string planProblem(const SessionPlan& plan, const PlanNames& taken)
 {
     const std::string& name = plan.name;
     if (name.empty())
@@ -105,10 +163,8 @@ std::string planProblem(const SessionPlan& plan, const std::vector<SessionPlan>&
         return "A plan's name is one line of text.";
     if (name.front() == ' ' || name.back() == ' ')
         return "A plan's name neither begins nor ends with a space.";
-    for (const SessionPlan& other : others) {
-        if (samePlanName(other.name, name))
-            return "There is a plan called \"" + other.name + "\" already.";
-    }
+    if (const std::string* other = taken.find(name))
+        return "There is a plan called \"" + *other + "\" already.";
     const auto badCount = [](const SessionStage& stage) {
         return stage.pictures < 1 || stage.pictures > kMaxStagePictures;
     };
@@ -150,8 +206,9 @@ const SessionPlan* findPlan(const std::vector<SessionPlan>& plans, const std::st
         if (plan.name == name)
             return &plan;
     }
+    const std::string caseless = caselessName(name);
     for (const SessionPlan& plan : plans) {
-        if (samePlanName(plan.name, name))
+        if (caselessName(plan.name) == caseless)
             return &plan;
     }
     return nullptr;
@@ -159,10 +216,7 @@ const SessionPlan* findPlan(const std::vector<SessionPlan>& plans, const std::st
 
 bool samePlanName(const std::string& one, const std::string& other)
 {
-    // ASCII alone, whatever the locale: other bytes are parts of UTF-8 characters.
-    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                      [&](char a, char b) { return folded(a) == folded(b); });
+    return one == other || caselessName(one) == caselessName(other);
 }
 
 } // namespace glancework

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/timespan.h"
@@ -64,15 +65,34 @@ int plannedPictures(const SessionPlan& plan);
 // In words, for the session window: "3 at 5 seconds, 5 at 1 second, 5 at 1/2 second; a ready cue".
 std::string describePlan(const SessionPlan& plan);
 
+// Names that plans already have, to be looked up whatever the letter case: as quick with
+// thousands of plans as with four.
+class PlanNames {
+public:
+    PlanNames() = default;
+    explicit PlanNames(const std::vector<SessionPlan>& plans);
+
+    // The first plan of a name keeps it: a later one that differs only in case is not taken.
+    void add(const std::string& name);
+    // The name taken that is this one but for letter case; null when none is.
+    const std::string* find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, std::string> byCaselessName_;
+};
+
 // What is wrong with the plan as one of `others` (the plans it must not share a name with), as a
 // sentence for the user; empty when nothing is.
 std::string planProblem(const SessionPlan& plan, const std::vector<SessionPlan>& others);
+// The same, with the names of the others.
+std::string planProblem(const SessionPlan& plan, const PlanNames& taken);
 
-// The plan of that name: the same bytes, or else the same but for the case of ASCII letters;
-// null when none has it.
+// The plan of that name: the same bytes, or else the same but for letter case; null when none has
+// it.
 const SessionPlan* findPlan(const std::vector<SessionPlan>& plans, const std::string& name);
 
-// The same name but for the case of ASCII letters: two plans may not be told apart by case alone.
+// The same name but for letter case, in any script ("Übung" and "ÜBUNG", "Straße" and
+// "STRASSE"), and however the accents are encoded: two plans may not be told apart by case alone.
 bool samePlanName(const std::string& one, const std::string& other);
 
 } // namespace glancework
