@@ -117,7 +117,9 @@ void SessionWindow::showPlans(const std::string& libraryName, int duePictures)
     duePictures_ = duePictures;
     const SessionPlan* chosen = chosenPlan();
     const std::string keep = chosen ? chosen->name : std::string();
-    userPlans_ = store_.load();
+    // A file of many plans takes a moment to read: it is read again only when it changed.
+    if (!store_.unchangedSinceLoad())
+        userPlans_ = store_.load();
     showMessage(store_.notice());
     fillList(keep);
 }
