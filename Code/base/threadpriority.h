@@ -8,4 +8,9 @@ namespace glancework {
 // cannot lower one thread alone, nothing changes.
 void lowerThisThreadsPriority();
 
+// The calling thread runs only on time that no other thread of the system wants: for long work in
+// the background, such as making a library. Where the system has no such class, it is lowered as
+// far as it goes.
+void idleThisThread();
+
 } // namespace glancework

@@ -1,5 +1,7 @@
 #include "base/threadpriority.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +15,16 @@ void lowerThisThreadsPriority()
     // POSIX would lower the whole process.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
 #endif
+}
+
+void idleThisThread()
+{
+#if defined(__linux__)
+    const sched_param idle{};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle) == 0)
+        return;
+#endif
+    lowerThisThreadsPriority();
 }
 
 } // namespace glancework

@@ -5,11 +5,9 @@
 #include <new>
 #include <vector>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <QStringList>
 
+#include "base/threadpriority.h"
 #include "window/shared/bytetext.h"
 
 using glancework::librarymaking::LibraryMaker;
@@ -157,9 +155,7 @@ void LibraryMakingJob::cancel()
 void LibraryMakingJob::start()
 {
     thread_ = std::thread([request = request_, description = description_, shared = shared_] {
-        // Linux runs an idle-priority thread only on time that no other thread wants.
-        const sched_param idle{};
-        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+        glancework::idleThisThread();
         makeLibrary(request, description, *shared);
     });
     poller_.start(100);
