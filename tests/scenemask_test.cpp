@@ -156,8 +156,14 @@ TEST_F(SceneMask, TheSameSeedMakesTheSameMaskAndSeedsCorrelateWithTheSceneNotAtA
     EXPECT_LT(std::abs(sum / kSeeds), 0.08);
 }
 
-TEST_F(SceneMask, MadeSmallerItIsScaledUpToTheScenesSize)
+TEST_F(SceneMask, MadeSmallerOrOfPrimeSidesItIsScaledToTheScenesSize)
 {
+    // Prime sides, which FFTW is slow at: made a few pixels larger.
+    const QImage awkward = scene_->copy(0, 0, 331, 239);
+    const QImage awkwardMask = phaseScrambled(awkward, 17);
+    ASSERT_EQ(awkwardMask.size(), awkward.size());
+    EXPECT_NEAR(mean(channel(awkwardMask, 8)), mean(channel(awkward, 8)), 3.0);
+
     const QImage mask = phaseScrambled(*scene_, 17, scene_->size() / 2);
     ASSERT_EQ(mask.size(), scene_->size());
     EXPECT_NEAR(mean(channel(mask, 8)), mean(channel(*scene_, 8)), 3.0);

@@ -18,8 +18,9 @@ namespace glancework::scenes {
 // with it the colours, stays. The mean and contrast of each channel are the scene's, but for
 // what lies outside 0-255 and is clipped. RGB32, the scene's size.
 //
-// Made at `working` size (no larger than the scene; the scene's own when empty) and scaled up:
-// smaller is quicker, and loses the finest detail of the spectrum.
+// Made at `working` size (no larger than the scene; the scene's own when empty), or a few pixels
+// more where a side has a large prime factor, and scaled to the scene's: smaller is quicker, and
+// loses the finest detail of the spectrum.
 QImage phaseScrambled(const QImage& scene, std::uint32_t seed, QSize working = {});
 
 // The grey of the picture's mean luma (Rec. 601 weights on the sRGB values, as a picture's
