@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make
   clang libclang-rt-14-dev
-  libjpeg62-turbo-dev zlib1g-dev libsqlite3-dev libicu-dev
+  libjpeg62-turbo-dev zlib1g-dev libsqlite3-dev libicu-dev libfftw3-dev
   qt6-base-dev qt6-base-private-dev libgl-dev
   qt6-charts-dev libqt6opengl6-dev  # Qt Charts' CMake package needs Qt OpenGL's, which Debian leaves out
   libwayland-dev wayland-protocols

@@ -57,8 +57,11 @@ holds "$program" usr/bin/glancework usr/bin/glancework-library \
   usr/share/man/man1/glancework.1.gz usr/share/man/man1/glancework-library.1.gz
 holds "$data" usr/share/glancework/Categories/01-Random/00.jpg usr/share/glancework/Categories/06-Photographs-info.txt \
   usr/share/glancework/Categories/.credits.txt usr/share/doc/glancework-data/copyright \
-  usr/share/doc/glancework-data/changelog.gz usr/share/doc/glancework-data/credits.txt
+  usr/share/doc/glancework-data/changelog.gz usr/share/doc/glancework-data/credits.txt \
+  usr/share/glancework/Scenery/objects/fruit/apple.png usr/share/glancework/Scenery/backgrounds/wood.jpg \
+  usr/share/doc/glancework-data/scenery-credits.txt
 dpkg-deb -c "$program" | grep -q ' \./usr/share/glancework/' && fail "the pictures are in glancework too"
+dpkg-deb -c "$data" | grep -q 'glancework/Scenery/credits\.txt' && fail "the scene parts' credits are among the parts, not in the documents"
 dpkg-deb -c "$data" | awk '{print $6}' | grep -vE '^\./(usr/(share/.*)?)?$' && fail "glancework-data holds the above outside /usr/share"
 
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "glancework-data is not for all architectures"

@@ -1,11 +1,14 @@
 #include "commands.h"
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "cards.h"
 #include "librarymaking/librarymaker.h"
 #include "librarymaking/librarywriter.h"
-#include "scenecomposer.h"
+#include "scenes/scenecomposer.h"
+#include "scenes/sceneparts.h"
 
 namespace glancework::librarytool {
 
@@ -33,48 +36,6 @@ void reportMade(const LibraryWriter& writer, std::ostream& out)
         << entry << "\".\n";
 }
 
-std::vector<CutOut> loadObjects(const std::string& folder, std::ostream& warnings)
-{
-    // Files directly in the folder are of no kind in particular; each subfolder is a kind.
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& path : listFolder(folder, Entry::File))
-        files.emplace_back(path, "");
-    for (const std::string& kindFolder : listFolder(folder, Entry::Folder)) {
-        const std::string kind = kindFolder.substr(kindFolder.rfind('/') + 1);
-        for (const std::string& path : listFolder(kindFolder, Entry::File))
-            files.emplace_back(path, kind);
-    }
-    std::vector<CutOut> objects;
-    for (const auto& [path, kind] : files) {
-        try {
-            QImage image = trimTransparentSurround(readPicture(path, QSize(kFrameWidth, kFrameHeight)));
-            if (image.isNull())
-                throw NotAPicture("nothing in it is opaque");
-            objects.push_back({path, kind, std::move(image)});
-        } catch (const NotAPicture& error) {
-            warnSkipped(warnings, path, error.what());
-        }
-    }
-    if (objects.empty())
-        throw MakingError("no object pictures in \"" + folder + "\"");
-    return objects;
-}
-
-std::vector<QImage> loadBackgrounds(const std::string& folder, std::ostream& warnings)
-{
-    std::vector<QImage> backgrounds;
-    for (const std::string& path : listFolder(folder, Entry::File)) {
-        try {
-            backgrounds.push_back(readPicture(path, QSize(2 * kFrameWidth, 2 * kFrameHeight)));
-        } catch (const NotAPicture& error) {
-            warnSkipped(warnings, path, error.what());
-        }
-    }
-    if (backgrounds.empty())
-        throw MakingError("no background pictures in \"" + folder + "\"");
-    return backgrounds;
-}
-
 } // namespace
 
 void makeLibrary(const MakeOptions& options, std::ostream& out, std::ostream& warnings)
@@ -95,12 +56,22 @@ void makeScenes(const SceneOptions& options, std::ostream& out, std::ostream& wa
     requireFolder(options.objects);
     requireFolder(options.backgrounds);
     LibraryWriter writer(options.common.library, options.common.overwrite);
-    std::vector<CutOut> objects = loadObjects(options.objects, warnings);
-    std::vector<QImage> backgrounds = loadBackgrounds(options.backgrounds, warnings);
-    SceneComposer composer(std::move(objects), std::move(backgrounds),
-                           {options.minObjects, options.maxObjects, options.seed});
+    scenes::SceneParts parts(options.objects, options.backgrounds);
+    // Every part is read first, so that a run of scenes uses the same ones from its start.
+    parts.setKeptBytes(std::numeric_limits<std::int64_t>::max());
+    for (const scenes::LeftOutPart& part : parts.loadAll(QSize(kFrameWidth, kFrameHeight)))
+        warnSkipped(warnings, part.path, part.reason);
+    if (parts.usableCutOuts() == 0)
+        throw MakingError("no object pictures in \"" + options.objects + "\"");
+    if (parts.usableBackgrounds() == 0)
+        throw MakingError("no background pictures in \"" + options.backgrounds + "\"");
+    scenes::SceneSettings settings;
+    settings.minObjects = options.minObjects;
+    settings.maxObjects = options.maxObjects;
+    settings.seed = options.seed;
+    scenes::SceneComposer composer(parts, settings);
     for (int i = 0; i < options.count; ++i)
-        writer.add(composer.next());
+        writer.add(composer.next().picture);
     addCards(writer, options.common);
     writer.commit(options.common.description);
     reportMade(writer, out);

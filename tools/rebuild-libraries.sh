@@ -46,7 +46,7 @@ stage_objects() {
   shift
   for kind in "$@"; do
     mkdir -p "$folder/$kind"
-    entries "$sources/objects.txt" | while read -r listed path; do
+    entries "$sources/objects.txt" | while read -r listed path _; do
       if [ "$listed" = "$kind" ]; then link "$path" "$folder/$kind"; fi
     done
   done
