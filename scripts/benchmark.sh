@@ -4,14 +4,15 @@
 # practice session, flash timing in a compositor's frames under Weston (twice as many flashes per
 # span), in the window and full screen, the key to the next picture's cover on screen, then "Get
 # a new picture", the JPEG decode, the practice journal, and the recall pad's strokes from pointer
-# move to screen and in the process.
+# move to screen and in the process, and the glance test's QUEST beside a staircase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # The plain build leaves the benchmarks out; build/ keeps them once they are in.
 cmake -S . -B build -DGLANCEWORK_BENCHMARKS=ON >/dev/null
 scripts/build.sh plain --target glancework_flashtiming glancework_compositortiming glancework_newpicture_bench \
-  glancework_bench glancework_journal_bench glancework_nextcover glancework_strokelatency glancework_sketch_bench
+  glancework_bench glancework_journal_bench glancework_nextcover glancework_strokelatency glancework_sketch_bench \
+  glancework_glancetest_bench
 build/bench/glancework_flashtiming "${1:-20}"
 echo
 build/bench/glancework_flashtiming "${1:-20}" --full-screen
@@ -33,3 +34,5 @@ echo
 build/bench/glancework_strokelatency
 echo
 build/bench/glancework_sketch_bench
+echo
+build/bench/glancework_glancetest_bench
