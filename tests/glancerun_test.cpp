@@ -236,6 +236,26 @@ TEST_F(GlanceRunTest, KindsComeInterleavedInRoundsAndEachTrackStopsOnItsOwn)
     EXPECT_EQ(window.results->at(2).sentence.rfind("Positions seen at a glance: ", 0), 0u);
 }
 
+TEST_F(GlanceRunTest, ARunAnsweredAtRandomSaysTheKindWasNotSeenWithinTheLongest)
+{
+    GlanceRun run(settings({QuestionKind::Place}, 4), window, journal);
+    RandomDraw guesses(8);
+    run.start();
+    while (!run.over()) {
+        const std::string last = window.take().back();
+        if (last.rfind("compose", 0) == 0)
+            run.composed(composeLikeTheWindow(window.compositions.back()));
+        else if (last.rfind("flash", 0) == 0)
+            run.flashed(window.flashes.back().ms, window.flashes.back().frames);
+        else
+            run.answered(guesses.below(4) + 1, 400);
+    }
+    ASSERT_TRUE(window.results);
+    EXPECT_EQ(window.results->at(0).sentence,
+              "Positions seen at a glance: not within 2000 ms, the longest the test shows; 40 trials");
+    EXPECT_EQ(window.flashes.back().frames, 120) << "two seconds at 60 Hz";
+}
+
 TrialRecord earlierTrial(std::string run, std::string question, std::string mask, int maskMs, double thresholdMs,
                          double lowMs, double highMs)
 {

@@ -78,7 +78,7 @@ TEST(GlanceTrack, RandomAnswersDriveTheEstimateToTheLongestDurations)
             track.answered(duration, duration.ms, answers.below(4) == 0);
         }
         EXPECT_EQ(track.trials(), GlanceTrack::kMostTrials) << "never narrow enough to stop early";
-        EXPECT_GT(track.estimate().ms, 1000.0);
+        EXPECT_GT(track.estimate().ms, GlanceTrack::kLongestMs);
         EXPECT_GT(track.estimate().highMs, GlanceTrack::kLongestMs);
         ASSERT_GE(asked.size(), 10u);
         for (std::size_t i = asked.size() - 10; i < asked.size(); ++i)
