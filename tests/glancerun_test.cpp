@@ -329,6 +329,7 @@ TEST(EarlierRuns, PoolTheLatestRunsOfAKindAndMaskByTheirPrecision)
     add("now", "noise", 5, 4, 6, 12);             // the run under way
     std::vector<TrialRecord> unanswered = {earlierTrial("one", "colour", "noise", 100, 1, 0.5, 2)};
     unanswered[0].answer.reset();
+    unanswered[0].time = "2026-12-02T09:00:00+01:00";
     trials.insert(trials.end(), unanswered.begin(), unanswered.end());
 
     const std::vector<RunEstimate> runs = earlierRuns(trials, "colour", "noise", 100, "now");
@@ -337,6 +338,7 @@ TEST(EarlierRuns, PoolTheLatestRunsOfAKindAndMaskByTheirPrecision)
         names.push_back(run.run);
     EXPECT_EQ(names, (std::vector<std::string>{"old", "wide", "one", "two"}));
     EXPECT_EQ(runs[2].trials, 12);
+    EXPECT_EQ(runs[2].time, "2026-12-01T09:00:00+01:00") << "its last answer's, for a progress chart";
     EXPECT_NEAR(runs[2].log10Ms, std::log10(200.0), 1e-12) << "an unanswered trial changes no estimate";
 
     const auto pooled = pooledEstimate(runs);

@@ -36,6 +36,7 @@ std::vector<RunEstimate> earlierRuns(const std::vector<TrialRecord>& trials, con
         RunEstimate& run = runs[found->second];
         if (!trial.answer)
             continue;
+        run.time = trial.time;
         if (trial.thresholdMs > 0 && trial.thresholdLowMs > 0 && trial.thresholdHighMs > trial.thresholdLowMs) {
             run.log10Ms = std::log10(trial.thresholdMs);
             run.sd = sdOf(trial.thresholdLowMs, trial.thresholdHighMs);

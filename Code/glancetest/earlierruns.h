@@ -1,6 +1,6 @@
 // What the user's earlier glance test runs measured, read from the journal's trials: each run's
-// last estimate for a kind of question and a mask, and those of the latest runs pooled, for the
-// next run's prior and to compare a run with. A threshold depends on the mask that followed the
+// last estimate for a kind of question and a mask (a progress chart's points), and those of the
+// latest runs pooled, for the next run's prior and to compare a run with. A threshold depends on the mask that followed the
 // scene, so runs with another mask (or the same one for another time) are never pooled.
 #pragma once
 
@@ -15,6 +15,7 @@ namespace glancework {
 
 struct RunEstimate {
     std::string run;
+    std::string time{}; // its last answer's
     double log10Ms = 0; // its last estimate
     double sd = 0;      // in log10, from its 90 % interval
     int trials = 0;     // answered, catch trials aside

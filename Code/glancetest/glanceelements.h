@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "glancetest/glancetrack.h"
 #include "glancetest/questions.h"
 
 namespace glancework {
-
-struct KindResult;
 
 // One trial's showing: a composed scene (the last one composed) or a library picture, for a
 // whole number of frames, then the mask.
@@ -24,6 +23,22 @@ struct Flash {
     std::string picture{}; // a library picture's path; empty: the composed scene
     std::string mask{};
     int maskMs = 0;
+};
+
+// A kind's result, for the end of the run.
+struct KindResult {
+    QuestionKind kind = QuestionKind::Objects;
+    // Whether there is a measure: a kind that could not be asked, or that was never answered,
+    // has none.
+    bool measured = false;
+    ThresholdEstimate estimate;
+    int trials = 0; // answered, catch trials aside
+    int catchTrials = 0;
+    int catchMissed = 0;
+    // "Objects seen at a glance: 142 ms, 90 % between 118 and 171 ms, 31 trials"
+    std::string sentence;
+    // How it compares with the last runs of the kind with the same mask; empty without a measure.
+    std::string comparison;
 };
 
 class GlanceElements {

@@ -28,22 +28,6 @@ struct GlanceRunSettings {
     std::uint32_t seed = 0;          // every draw of the run follows from it
 };
 
-// A kind's result, for the end of the run.
-struct KindResult {
-    QuestionKind kind = QuestionKind::Objects;
-    // Whether there is a measure: a kind that could not be asked, or that was never answered,
-    // has none.
-    bool measured = false;
-    ThresholdEstimate estimate;
-    int trials = 0; // answered, catch trials aside
-    int catchTrials = 0;
-    int catchMissed = 0;
-    // "Objects seen at a glance: 142 ms, 90 % between 118 and 171 ms, 31 trials"
-    std::string sentence;
-    // How it compares with the last runs of the kind with the same mask; empty without a measure.
-    std::string comparison;
-};
-
 class GlanceRun {
 public:
     // When no scene allows the question of a kind this many times in a row, the kind is left out.
