@@ -1,5 +1,5 @@
 // The programs' command line without a window: which options are the program's, which go on to
-// Qt, what is refused, and what --help, --version and --export-journal answer.
+// Qt, what is refused, and what --help, --version, --export-journal and --export-trials answer.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -31,6 +31,7 @@ struct LineCase {
     std::vector<std::string> toQt{}; // after the program's own path
     const char* mistake = "";        // a part of it; empty: none
     const char* session = nullptr;
+    const char* exportTrials = nullptr;
 };
 
 class ReadCommandLine : public ::testing::TestWithParam<LineCase> {};
@@ -51,6 +52,7 @@ TEST_P(ReadCommandLine, TakesItsOwnOptionsAndHandsQtsOnToQt)
     EXPECT_EQ(line.options.version, c.version);
     EXPECT_EQ(line.options.exportJournal.value_or("(none)"), c.exportJournal ? c.exportJournal : "(none)");
     EXPECT_EQ(line.options.session.value_or("(none)"), c.session ? c.session : "(none)");
+    EXPECT_EQ(line.options.exportTrials.value_or("(none)"), c.exportTrials ? c.exportTrials : "(none)");
     std::vector<std::string> toQt{"/usr/bin/glancework"};
     toQt.insert(toQt.end(), c.toQt.begin(), c.toQt.end());
     EXPECT_EQ(line.qtArguments, toQt);
@@ -68,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{.arguments = {"--export-journal=scores.csv"}, .exportJournal = "scores.csv"},
         LineCase{.arguments = {"--export-journal", "-"}, .exportJournal = "-"},
         LineCase{.arguments = {"--export-journal", "--help"}, .exportJournal = "--help"}, // a value as it comes
+        LineCase{.arguments = {"--export-trials", "trials.csv"}, .exportTrials = "trials.csv"},
+        LineCase{.arguments = {"--export-trials=-"}, .exportTrials = "-"},
+        LineCase{.arguments = {"--export-trials"}, .mistake = "--export-trials needs its FILE"},
         LineCase{.arguments = {"--"}},
         LineCase{.arguments = {"-platform", "offscreen", "-style=fusion", "-reverse"},
                  .toQt = {"-platform", "offscreen", "-style=fusion", "-reverse"}},
@@ -121,7 +126,8 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.errors, "");
     EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
-    for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "-platform NAME",
+    for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "--export-trials FILE",
+                             "-platform NAME",
                              "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
                              "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
                              "      Esc leaves full screen, else ends a session\n"})
@@ -165,6 +171,16 @@ TEST_F(AnswerWithoutWindow, VersionAndExportAnswerAndTheWindowStartsOtherwise)
     EXPECT_EQ(unwritable.errors.rfind("glancework: the journal was not exported: cannot write /nonexistent-folder/", 0),
               0u)
         << unwritable.errors;
+
+    const Answer trials = answer({"--export-trials", "-"});
+    EXPECT_EQ(trials.exitCode, 0);
+    EXPECT_EQ(trials.out.rfind("time,run,question,picture,", 0), 0u) << trials.out;
+
+    const Answer trialsUnwritable = answer({"--export-trials", "/nonexistent-folder/trials.csv"});
+    EXPECT_EQ(trialsUnwritable.exitCode, 1);
+    EXPECT_EQ(trialsUnwritable.errors.rfind("glancework: the trials were not exported: cannot write /nonexistent-folder/", 0),
+              0u)
+        << trialsUnwritable.errors;
 
     const Answer window = answer({"-platform", "offscreen"});
     EXPECT_EQ(window.exitCode, std::nullopt);

@@ -42,6 +42,12 @@ const OptionRow kOptions[] = {
          options.exportJournal = file;
          return std::string();
      }},
+    {"--export-trials", nullptr, "FILE", "write the glance test's trials as CSV to FILE (- for\n"
+                                         "the standard output) and exit; needs no display",
+     [](Options& options, const std::string& file) {
+         options.exportTrials = file;
+         return std::string();
+     }},
     {"--session", nullptr, "NAME", "start a session of the plan NAME at once: Warm-up,\n"
                                    "Speed ladder, Where you stand, Review or one of\n"
                                    "your own",
@@ -283,6 +289,15 @@ std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vecto
             return 0;
         } catch (const GlanceError& error) {
             errors << line.program << ": the journal was not exported: " << error.message() << "\n";
+            return 1;
+        }
+    }
+    if (line.options.exportTrials) {
+        try {
+            exportTrials(PracticeJournal::defaultPath(), *line.options.exportTrials, out);
+            return 0;
+        } catch (const GlanceError& error) {
+            errors << line.program << ": the trials were not exported: " << error.message() << "\n";
             return 1;
         }
     }

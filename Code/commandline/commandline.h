@@ -15,6 +15,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::string> exportJournal;
+    std::optional<std::string> exportTrials;
     // The name of the session plan to start at once.
     std::optional<std::string> session;
 };
@@ -46,9 +47,9 @@ struct Place {
 std::string usage(const std::string& program, const std::vector<Place>& places);
 
 // Answers what the line asks that needs no window: a mistake or a session plan that does not
-// exist with exit code 2, the usage or the version with 0, the journal's export with 0 or 1, a
-// session plan that the plans file keeps from being read with 1. Nothing when the window is to
-// start.
+// exist with exit code 2, the usage or the version with 0, the journal's or the trials' export
+// with 0 or 1, a session plan that the plans file keeps from being read with 1. Nothing when the
+// window is to start.
 std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vector<Place>& places, std::ostream& out,
                                        std::ostream& errors);
 

@@ -98,4 +98,28 @@ void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& ou
     }
 }
 
+void writeTrialsCsv(const std::vector<TrialRecord>& trials, std::ostream& out)
+{
+    const auto optionalInt = [](std::optional<int> value) { return value ? std::to_string(*value) : std::string(); };
+    out << kTrialsCsvHeader << "\r\n";
+    for (const TrialRecord& trial : trials) {
+        const std::string picture = trial.composerVersion != 0
+            ? "scene:" + std::to_string(trial.composerVersion) + ":" + std::to_string(trial.seed)
+            : trial.library + "/" + trial.picture;
+        std::string options;
+        for (const std::string& option : trial.options)
+            options += (options.empty() ? "" : "|") + option;
+        out << csvField(validUtf8(trial.time)) << ',' << csvField(validUtf8(trial.run)) << ','
+            << csvField(validUtf8(trial.question)) << ',' << csvField(validUtf8(picture)) << ',' << trial.frames << ','
+            << fixed(trial.requestedMs, 2) << ',' << fixed(trial.shownMs, 2) << ',' << fixed(trial.refreshHz, 2) << ','
+            << csvField(validUtf8(trial.mask)) << ',' << trial.maskMs << ',' << csvField(validUtf8(options)) << ','
+            << trial.correct << ',' << optionalInt(trial.answer) << ','
+            << (trial.answer ? (trial.right ? "1" : "0") : "") << ',' << fixed(trial.responseMs, 0) << ','
+            << fixed(trial.thresholdMs, 1) << ',' << fixed(trial.thresholdLowMs, 1) << ','
+            << fixed(trial.thresholdHighMs, 1) << ',' << csvField(validUtf8(trial.subject)) << ','
+            << optionalInt(trial.shownFrames) << ',' << (trial.refreshRead ? 1 : 0) << ','
+            << (trial.catchTrial ? 1 : 0) << "\r\n";
+    }
+}
+
 } // namespace glancework

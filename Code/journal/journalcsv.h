@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "journal/journalrecord.h"
+#include "journal/trialrecord.h"
 
 namespace glancework {
 
@@ -27,5 +28,18 @@ std::string csvField(std::string_view text);
 // name the practice session the score belongs to, description and sketch what the user recalled
 // (the sketch as its file name); each is empty where there is none.
 void writeJournalCsv(const std::vector<JournalRecord>& records, std::ostream& out);
+
+inline constexpr std::string_view kTrialsCsvHeader =
+    "time,run,question,picture,frames,requested_ms,shown_ms,refresh_hz,mask,mask_ms,options,correct,answer,right,"
+    "response_ms,threshold_ms,threshold_low_ms,threshold_high_ms,subject,shown_frames,refresh_read,catch";
+
+// The glance test's trials as CSV, a line each after the header, as writeJournalCsv writes.
+// picture is a composed scene as "scene:VERSION:SEED" or a library picture as "LIBRARY/FILE";
+// options are the four as the question named them, joined by "|"; correct and answer are 1 to 4
+// and right is 1 or 0, the answer and right empty when the run ended before the answer. shown_ms
+// and shown_frames are empty where the display reported no measure; refresh_read is 0 where the
+// rate was assumed, catch 1 for a catch trial; subject is the object a colour or place question
+// named.
+void writeTrialsCsv(const std::vector<TrialRecord>& trials, std::ostream& out);
 
 } // namespace glancework

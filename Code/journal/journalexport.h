@@ -1,4 +1,5 @@
-// `--export-journal FILE`: the journal as CSV without a window, for scripts and backups.
+// `--export-journal FILE` and `--export-trials FILE`: the journal's scores or the glance test's
+// trials as CSV without a window, for scripts and backups.
 #pragma once
 
 #include <ostream>
@@ -10,5 +11,8 @@ namespace glancework {
 // file is "-". A journal that does not exist yet gives the header line alone. Throws GlanceError
 // when the journal cannot be read or the file cannot be written.
 void exportJournal(const std::string& journalPath, const std::string& file, std::ostream& out);
+
+// The same for every trial of the glance test.
+void exportTrials(const std::string& journalPath, const std::string& file, std::ostream& out);
 
 } // namespace glancework

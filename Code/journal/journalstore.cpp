@@ -90,6 +90,41 @@ const char* const kUpgrades[] = {
     "ALTER TABLE scores ADD COLUMN plan BLOB;"
     "ALTER TABLE scores ADD COLUMN description BLOB;"
     "ALTER TABLE scores ADD COLUMN sketch BLOB",
+    // The glance test's trials, one row each. The scene is a composer's version and seed, or a
+    // library and a picture; the shown measure, the answer and its time are NULL where there are
+    // none.
+    "CREATE TABLE trials ("
+    " id INTEGER PRIMARY KEY,"
+    " time TEXT NOT NULL,"
+    " run TEXT NOT NULL,"
+    " question TEXT NOT NULL,"
+    " composer_version INTEGER,"
+    " seed INTEGER,"
+    " library BLOB,"
+    " picture BLOB,"
+    " subject BLOB,"
+    " frames INTEGER NOT NULL,"
+    " requested_ms REAL NOT NULL,"
+    " shown_ms REAL,"
+    " shown_frames INTEGER,"
+    " refresh_hz REAL NOT NULL,"
+    " refresh_read INTEGER NOT NULL,"
+    " mask TEXT NOT NULL,"
+    " mask_ms INTEGER NOT NULL,"
+    " catch_trial INTEGER NOT NULL,"
+    " option1 BLOB NOT NULL,"
+    " option2 BLOB NOT NULL,"
+    " option3 BLOB NOT NULL,"
+    " option4 BLOB NOT NULL,"
+    " correct INTEGER NOT NULL CHECK (correct BETWEEN 1 AND 4),"
+    " answer INTEGER CHECK (answer BETWEEN 1 AND 4),"
+    " was_right INTEGER NOT NULL,"
+    " response_ms REAL,"
+    " threshold_ms REAL NOT NULL,"
+    " threshold_low_ms REAL NOT NULL,"
+    " threshold_high_ms REAL NOT NULL);"
+    "CREATE INDEX trials_by_run ON trials (run);"
+    "CREATE INDEX trials_by_question ON trials (question, mask, mask_ms)",
 };
 static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
 
@@ -255,10 +290,13 @@ void JournalStore::open(Access access)
         }
         return;
     }
+    sqlite3_busy_timeout(db, kOpenTimeoutMs);
+    // A newer program's journal is left as it lies: even switching its log would write to it.
+    if (schemaVersion() > kSchemaVersion)
+        throw NewerJournal();
     // Write-ahead logging: another window reads while this one writes, and a process killed
     // mid-write leaves a log that the next opening rolls back or completes. FULL syncs the log
     // at every commit, so a committed score survives a power cut too.
-    sqlite3_busy_timeout(db, kOpenTimeoutMs);
     if (switchToWriteAheadLog(db, path_) != "wal")
         throw GlanceError("the journal cannot keep a write-ahead log in " + folderOf(path_));
     execute(db, "PRAGMA synchronous=FULL", path_);
@@ -290,7 +328,7 @@ void JournalStore::upgrade()
     try {
         const int version = schemaVersion();
         if (version > kSchemaVersion)
-            throw GlanceError("the journal was written by a newer version of Glancework");
+            throw NewerJournal();
         for (int from = version; from < kSchemaVersion; ++from)
             execute(db, kUpgrades[from], path_);
         execute(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), path_);
@@ -299,6 +337,84 @@ void JournalStore::upgrade()
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+std::vector<TrialRecord> JournalStore::trials() const
+{
+    return selectTrials(nullptr, {});
+}
+
+std::vector<TrialRecord> JournalStore::trialsOfRun(const std::string& run) const
+{
+    return selectTrials("run", run);
+}
+
+std::vector<TrialRecord> JournalStore::trialsOfQuestion(const std::string& question) const
+{
+    return selectTrials("question", question);
+}
+
+std::vector<TrialRecord> JournalStore::selectTrials(const char* column, const std::string& value) const
+{
+    constexpr int kFirstWithTrials = 4;
+    if (schemaVersion() < kFirstWithTrials)
+        return {};
+    sqlite3* db = db_.get();
+    std::string sql = "SELECT id, time, run, question, composer_version, seed, library, picture, subject, frames,"
+                      " requested_ms, shown_ms, shown_frames, refresh_hz, refresh_read, mask, mask_ms, catch_trial,"
+                      " option1, option2, option3, option4, correct, answer, was_right, response_ms, threshold_ms,"
+                      " threshold_low_ms, threshold_high_ms FROM trials";
+    if (column != nullptr)
+        sql += std::string(" WHERE ") + column + " = ?";
+    sql += " ORDER BY id";
+    Statement query = prepare(db, sql.c_str(), path_);
+    if (column != nullptr)
+        sqlite3_bind_text(query.get(), 1, value.c_str(), -1, SQLITE_TRANSIENT);
+    const auto optionalDouble = [](sqlite3_stmt* row, int column) {
+        return sqlite3_column_type(row, column) == SQLITE_NULL ? std::nullopt
+                                                                : std::optional(sqlite3_column_double(row, column));
+    };
+    const auto optionalInt = [](sqlite3_stmt* row, int column) {
+        return sqlite3_column_type(row, column) == SQLITE_NULL ? std::nullopt
+                                                                : std::optional(sqlite3_column_int(row, column));
+    };
+    std::vector<TrialRecord> found;
+    int code;
+    while ((code = sqlite3_step(query.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = query.get();
+        TrialRecord trial;
+        trial.id = sqlite3_column_int64(row, 0);
+        trial.time = columnBytes(row, 1);
+        trial.run = columnBytes(row, 2);
+        trial.question = columnBytes(row, 3);
+        trial.composerVersion = sqlite3_column_int(row, 4);
+        trial.seed = static_cast<std::uint32_t>(sqlite3_column_int64(row, 5));
+        trial.library = columnBytes(row, 6);
+        trial.picture = columnBytes(row, 7);
+        trial.subject = columnBytes(row, 8);
+        trial.frames = sqlite3_column_int(row, 9);
+        trial.requestedMs = sqlite3_column_double(row, 10);
+        trial.shownMs = optionalDouble(row, 11);
+        trial.shownFrames = optionalInt(row, 12);
+        trial.refreshHz = sqlite3_column_double(row, 13);
+        trial.refreshRead = sqlite3_column_int(row, 14) != 0;
+        trial.mask = columnBytes(row, 15);
+        trial.maskMs = sqlite3_column_int(row, 16);
+        trial.catchTrial = sqlite3_column_int(row, 17) != 0;
+        for (int i = 0; i < 4; ++i)
+            trial.options[static_cast<std::size_t>(i)] = columnBytes(row, 18 + i);
+        trial.correct = sqlite3_column_int(row, 22);
+        trial.answer = optionalInt(row, 23);
+        trial.right = sqlite3_column_int(row, 24) != 0;
+        trial.responseMs = optionalDouble(row, 25);
+        trial.thresholdMs = sqlite3_column_double(row, 26);
+        trial.thresholdLowMs = sqlite3_column_double(row, 27);
+        trial.thresholdHighMs = sqlite3_column_double(row, 28);
+        found.push_back(std::move(trial));
+    }
+    if (code != SQLITE_DONE)
+        fail(db, code, path_);
+    return found;
 }
 
 int JournalStore::schemaVersion() const
@@ -368,6 +484,56 @@ void JournalStore::setBytes(std::int64_t id, const char* column, const std::stri
         bindBytes(update.get(), 1, bytes);
     sqlite3_bind_int64(update.get(), 2, id);
     step(db, update.get(), path_);
+}
+
+std::int64_t JournalStore::addTrial(const TrialRecord& trial)
+{
+    sqlite3* db = db_.get();
+    Statement insert = prepare(db,
+                               "INSERT INTO trials (time, run, question, composer_version, seed, library, picture,"
+                               " subject, frames, requested_ms, shown_ms, shown_frames, refresh_hz, refresh_read, mask,"
+                               " mask_ms, catch_trial, option1, option2, option3, option4, correct, answer, was_right,"
+                               " response_ms, threshold_ms, threshold_low_ms, threshold_high_ms)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               path_);
+    sqlite3_stmt* row = insert.get();
+    sqlite3_bind_text(row, 1, trial.time.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(row, 2, trial.run.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(row, 3, trial.question.c_str(), -1, SQLITE_TRANSIENT);
+    // A composed scene or a library picture: the other pair stays NULL.
+    if (trial.composerVersion != 0) {
+        sqlite3_bind_int(row, 4, trial.composerVersion);
+        sqlite3_bind_int64(row, 5, trial.seed);
+    } else {
+        bindBytes(row, 6, trial.library);
+        bindBytes(row, 7, trial.picture);
+    }
+    if (!trial.subject.empty())
+        bindBytes(row, 8, trial.subject);
+    sqlite3_bind_int(row, 9, trial.frames);
+    sqlite3_bind_double(row, 10, trial.requestedMs);
+    if (trial.shownMs)
+        sqlite3_bind_double(row, 11, *trial.shownMs);
+    if (trial.shownFrames)
+        sqlite3_bind_int(row, 12, *trial.shownFrames);
+    sqlite3_bind_double(row, 13, trial.refreshHz);
+    sqlite3_bind_int(row, 14, trial.refreshRead ? 1 : 0);
+    sqlite3_bind_text(row, 15, trial.mask.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(row, 16, trial.maskMs);
+    sqlite3_bind_int(row, 17, trial.catchTrial ? 1 : 0);
+    for (int i = 0; i < 4; ++i)
+        bindBytes(row, 18 + i, trial.options[static_cast<std::size_t>(i)]);
+    sqlite3_bind_int(row, 22, trial.correct);
+    if (trial.answer)
+        sqlite3_bind_int(row, 23, *trial.answer);
+    sqlite3_bind_int(row, 24, trial.right ? 1 : 0);
+    if (trial.responseMs)
+        sqlite3_bind_double(row, 25, *trial.responseMs);
+    sqlite3_bind_double(row, 26, trial.thresholdMs);
+    sqlite3_bind_double(row, 27, trial.thresholdLowMs);
+    sqlite3_bind_double(row, 28, trial.thresholdHighMs);
+    step(db, row, path_);
+    return sqlite3_last_insert_rowid(db);
 }
 
 std::vector<JournalRecord> JournalStore::records() const

@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/glanceerror.h"
 #include "journal/journalrecord.h"
+#include "journal/trialrecord.h"
 
 struct sqlite3;
 
 namespace glancework {
+
+// A journal a newer version of the program wrote: it is read, never written.
+struct NewerJournal : GlanceError {
+    NewerJournal() : GlanceError("the journal was written by a newer version of Glancework") {}
+};
 
 class JournalStore {
 public:
@@ -22,7 +29,7 @@ public:
     using Now = std::function<std::time_t()>;
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     // How long a write waits for another window's write to finish before it gives up: the
     // scores are written on the window's own thread, which must not stall for long.
     static constexpr int kBusyTimeoutMs = 200;
@@ -34,7 +41,7 @@ public:
     // older schema. A damaged file is moved aside under a dated name that no other file has, its
     // -wal and -shm files with it, and a new journal is started; movedAside() then names where it
     // went. Throws GlanceError with a plain reason ("the disk is full") when the journal cannot
-    // be used.
+    // be used, and NewerJournal, having written nothing, when a newer program wrote it.
     explicit JournalStore(const std::string& path, Access access = Access::ReadWrite,
                           const Now& now = [] { return std::time(nullptr); });
     ~JournalStore();
@@ -49,10 +56,18 @@ public:
     void setDescription(std::int64_t id, const std::string& description);
     void setSketch(std::int64_t id, const std::string& sketch);
 
+    std::int64_t addTrial(const TrialRecord& trial);
+
     // Oldest first.
     std::vector<JournalRecord> records() const;
     // The newest `count` records, oldest first.
     std::vector<JournalRecord> latest(std::size_t count) const;
+
+    // The glance test's trials, oldest first: all, those of one run, or those of one kind of
+    // question ("colour"). None in a journal older than the trials.
+    std::vector<TrialRecord> trials() const;
+    std::vector<TrialRecord> trialsOfRun(const std::string& run) const;
+    std::vector<TrialRecord> trialsOfQuestion(const std::string& question) const;
 
     int schemaVersion() const;
     const std::string& movedAside() const { return movedAside_; }
@@ -69,6 +84,8 @@ private:
     void setBytes(std::int64_t id, const char* column, const std::string& bytes);
     // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
     std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
+    // The trials whose column (a name of ours) holds the value, or all of them for none.
+    std::vector<TrialRecord> selectTrials(const char* column, const std::string& value) const;
 
     std::string path_;
     std::string movedAside_;

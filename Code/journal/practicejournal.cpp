@@ -170,23 +170,30 @@ bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketc
     return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
 }
 
-JournalReading PracticeJournal::readAll()
+bool PracticeJournal::keepTrial(TrialRecord trial)
 {
-    const auto cannotShow = [](const std::string& reason) {
-        return JournalReading{{}, "Your scores cannot be shown: " + reason + "."};
+    trial.time = localTimestamp(now_());
+    return change([&](JournalStore& journal) { journal.addTrial(trial); });
+}
+
+template <typename Records, typename Read>
+std::pair<Records, std::string> PracticeJournal::readEvery(const std::string& what, Read read)
+{
+    const auto cannotShow = [&](const std::string& reason) {
+        return std::pair<Records, std::string>({}, "Your " + what + " cannot be shown: " + reason + ".");
     };
     if (path_.empty())
         return cannotShow("there is no home folder to keep them in");
     if (JournalStore* journal = store()) {
-        JournalReading reading;
+        std::pair<Records, std::string> reading;
         try {
-            reading.records = journal->records();
+            reading.first = read(*journal);
         } catch (const GlanceError& error) {
             return cannotShow(error.message());
         }
         if (!journal->movedAside().empty()) {
-            reading.problem = "Your earlier scores are not shown: the journal was damaged, so it was moved aside as " +
-                              fileName(journal->movedAside()) + " and a new one was started.";
+            reading.second = "Your earlier " + what + " are not shown: the journal was damaged, so it was moved aside as " +
+                             fileName(journal->movedAside()) + " and a new one was started.";
         }
         return reading;
     }
@@ -195,23 +202,46 @@ JournalReading PracticeJournal::readAll()
         return cannotShow(openFailure_);
     try {
         const JournalStore journal(path_, JournalStore::Access::ReadOnly);
-        // An empty file, made but never written: no scores yet.
-        return {journal.schemaVersion() > 0 ? journal.records() : std::vector<JournalRecord>(), {}};
+        // An empty file, made but never written: nothing yet.
+        return {journal.schemaVersion() > 0 ? read(journal) : Records(), {}};
     } catch (const GlanceError& error) {
         return cannotShow(error.message());
     }
+}
+
+JournalReading PracticeJournal::readAll()
+{
+    auto [records, problem] =
+        readEvery<std::vector<JournalRecord>>("scores", [](const JournalStore& journal) { return journal.records(); });
+    return {std::move(records), std::move(problem)};
+}
+
+TrialReading PracticeJournal::readTrials()
+{
+    auto [trials, problem] =
+        readEvery<std::vector<TrialRecord>>("trials", [](const JournalStore& journal) { return journal.trials(); });
+    return {std::move(trials), std::move(problem)};
 }
 
 JournalStore* PracticeJournal::store()
 {
     if (store_)
         return store_.get();
+    if (newer_)
+        return nullptr;
     if (path_.empty()) {
         notSaved("there is no home folder to keep them in");
         return nullptr;
     }
     try {
         store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
+    } catch (const NewerJournal& error) {
+        // For the whole run: each further try to open it for writing would be one more lock on
+        // a journal that is not this program's to write.
+        newer_ = true;
+        openFailure_ = error.message();
+        notSaved(error.message());
+        return nullptr;
     } catch (const GlanceError& error) {
         openFailure_ = error.message();
         notSaved(error.message());

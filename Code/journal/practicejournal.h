@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journal/journalrecord.h"
 #include "journal/journalstore.h"
 #include "journal/spansuggestion.h"
+#include "journal/trialrecord.h"
 
 namespace glancework {
 
@@ -23,6 +25,12 @@ std::string sketchesFolderBeside(const std::string& journalPath);
 struct JournalReading {
     std::vector<JournalRecord> records; // oldest first
     std::string problem;                // empty when the records are the whole journal
+};
+
+// The glance test's trials as readAll() gives the scores.
+struct TrialReading {
+    std::vector<TrialRecord> trials; // oldest first
+    std::string problem;
 };
 
 class PracticeJournal {
@@ -81,10 +89,17 @@ public:
     // was moved aside; empty when there is nothing to say.
     const std::string& notice() const { return notice_; }
 
+    // Keeps a trial of the glance test, stamped with the time now: true once it is committed,
+    // false when notice() tells why it could not be.
+    bool keepTrial(TrialRecord trial);
+
     // Every record, oldest first, read through the journal this run writes, or read only where
-    // that cannot be opened (a folder Glancework may not write in); the problem says why none or
-    // only the newest are there: the journal cannot be read, or a damaged one was moved aside.
+    // that cannot be opened (a folder Glancework may not write in, a journal of a newer version);
+    // the problem says why none or only the newest are there: the journal cannot be read, or a
+    // damaged one was moved aside.
     JournalReading readAll();
+    // The same for the glance test's trials.
+    TrialReading readTrials();
     const std::string& path() const { return path_; }
 
 private:
@@ -93,6 +108,9 @@ private:
     template <typename Change>
     bool change(Change&& change);
     void notSaved(const std::string& reason);
+    // What readAll() and readTrials() share: `what` names the records in the problem's sentence.
+    template <typename Records, typename Read>
+    std::pair<Records, std::string> readEvery(const std::string& what, Read read);
 
     std::string path_;
     Now now_;
@@ -113,6 +131,7 @@ private:
     std::string notice_;
     bool toldNotSaved_ = false;
     std::string openFailure_; // why the journal could not be opened for writing
+    bool newer_ = false;      // a newer version wrote it: it is only read
 };
 
 } // namespace glancework
