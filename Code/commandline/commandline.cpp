@@ -143,17 +143,6 @@ std::string planNames(const std::vector<SessionPlan>& plans)
     return text;
 }
 
-// A sentence as a part of another: "A stage has 1 to 500 pictures." as "a stage has 1 to 500
-// pictures".
-std::string clause(std::string sentence)
-{
-    if (!sentence.empty() && sentence.back() == '.')
-        sentence.pop_back();
-    if (!sentence.empty() && sentence.front() >= 'A' && sentence.front() <= 'Z')
-        sentence.front() = static_cast<char>(sentence.front() - 'A' + 'a');
-    return sentence;
-}
-
 // Refuses a session of a plan that cannot be started, with exit code 2 when there is no such plan
 // and 1 when the plans file keeps it from being known; nothing when it can be.
 std::optional<int> refuseSession(const std::string& program, const std::string& name, std::ostream& errors)

@@ -71,17 +71,6 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(text.substr(0, cut)) + "…\"";
 }
 
-// A sentence as a part of another: "A stage has 1 to 500 pictures." as "a stage has 1 to 500
-// pictures".
-std::string clause(std::string sentence)
-{
-    if (!sentence.empty() && sentence.back() == '.')
-        sentence.pop_back();
-    if (!sentence.empty() && sentence.front() >= 'A' && sentence.front() <= 'Z')
-        sentence.front() = static_cast<char>(sentence.front() - 'A' + 'a');
-    return sentence;
-}
-
 // Takes one line of a plan into it; returns why it cannot, or nothing.
 std::string readPlanLine(SessionPlan& plan, std::string_view line, std::string_view key, std::string_view value)
 {
@@ -374,6 +363,15 @@ std::optional<PlansFile> parsePlans(std::string_view text, std::string* problem)
         return notPlans("it is not a plans file");
     finish();
     return file;
+}
+
+std::string clause(std::string sentence)
+{
+    if (!sentence.empty() && sentence.back() == '.')
+        sentence.pop_back();
+    if (!sentence.empty() && sentence.front() >= 'A' && sentence.front() <= 'Z')
+        sentence.front() = static_cast<char>(sentence.front() - 'A' + 'a');
+    return sentence;
 }
 
 } // namespace glancework

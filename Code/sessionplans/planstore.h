@@ -94,4 +94,8 @@ std::string formatPlans(const std::vector<SessionPlan>& plans);
 // `problem`, when given, says why ("it is not a plans file").
 std::optional<PlansFile> parsePlans(std::string_view text, std::string* problem = nullptr);
 
+// A sentence of the plans' as a part of another: "A stage has 1 to 500 pictures." as "a stage has
+// 1 to 500 pictures".
+std::string clause(std::string sentence);
+
 } // namespace glancework
