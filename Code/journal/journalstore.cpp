@@ -140,7 +140,7 @@ std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
 
 // Switching to write-ahead logging takes the file's exclusive lock without waiting through the
 // busy handler, so a second window making the journal at the same moment is told at once that
-// it is busy: it tries again for as long as opening waits.
+// it is busy: it tries again for as long as the busy handler would wait.
 std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
 {
     constexpr int kRetryMs = 5;
@@ -148,7 +148,7 @@ std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
         try {
             return firstValue(db, "PRAGMA journal_mode=WAL", path);
         } catch (const Busy&) {
-            if (waited >= JournalStore::kOpenTimeoutMs)
+            if (waited >= JournalStore::kBusyTimeoutMs)
                 throw;
         }
         sqlite3_sleep(kRetryMs);
@@ -258,14 +258,12 @@ void JournalStore::open(Access access)
     // Write-ahead logging: another window reads while this one writes, and a process killed
     // mid-write leaves a log that the next opening rolls back or completes. FULL syncs the log
     // at every commit, so a committed score survives a power cut too.
-    sqlite3_busy_timeout(db, kOpenTimeoutMs);
     if (switchToWriteAheadLog(db, path_) != "wal")
         throw GlanceError("the journal cannot keep a write-ahead log in " + folderOf(path_));
     execute(db, "PRAGMA synchronous=FULL", path_);
     if (firstValue(db, "PRAGMA quick_check", path_) != "ok")
         throw Damaged();
     upgrade();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 sqlite3* JournalStore::connect(const std::string& name, int flags)
