@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include <QImage>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
 #include <QtPlugin>
 
 namespace glancework::testing {
@@ -63,6 +65,14 @@ void PictureHold::release()
 
 } // namespace glancework::testing
 
+class HeldPicturePlugin : public QImageIOPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "heldpicture.json")
+public:
+    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override;
+    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override;
+};
+
 QImageIOPlugin::Capabilities HeldPicturePlugin::capabilities(QIODevice* device, const QByteArray& format) const
 {
     if (format == "glanceworkheld")
@@ -82,3 +92,5 @@ QImageIOHandler* HeldPicturePlugin::create(QIODevice* device, const QByteArray& 
 
 // Registered with Qt as the program starts, as a plugin linked in.
 Q_IMPORT_PLUGIN(HeldPicturePlugin)
+
+#include "heldpicture.moc"

@@ -5,9 +5,6 @@
 
 #include <string>
 
-#include <QImageIOHandler>
-#include <QImageIOPlugin>
-
 namespace glancework::testing {
 
 // While one lives, every reading of a held picture waits; release() or its end lets them go on.
@@ -24,11 +21,3 @@ public:
 };
 
 } // namespace glancework::testing
-
-class HeldPicturePlugin : public QImageIOPlugin {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "heldpicture.json")
-public:
-    Capabilities capabilities(QIODevice* device, const QByteArray& format) const override;
-    QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override;
-};
