@@ -3,6 +3,7 @@
 # with the programs, and glancework-data_<version>_all.deb with the picture libraries, which the
 # first depends on. Then checks them with tests/package_test.sh. Install both with:
 #   apt install ./build/glancework_*.deb ./build/glancework-data_*.deb
+# Builds with as many jobs as there are processors, or CMAKE_BUILD_PARALLEL_LEVEL when set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,7 +16,7 @@ flags() { dpkg-buildflags --get "$1"; }
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DGLANCEWORK_BENCHMARKS=OFF \
   -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target glancework glancework-library glancework_compressed_documents >/dev/null
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target glancework glancework-library glancework_compressed_documents >/dev/null
 
 # The dependencies on shared libraries come from dpkg-shlibdeps (dpkg-dev).
 rm -rf "$dir/packages" build/glancework_*.deb build/glancework-data_*.deb

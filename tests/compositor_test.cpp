@@ -1,13 +1,18 @@
 // The real program as a Wayland client of Weston, which runs inside Xvfb: clicks go in through
-// Weston's seat, and Weston's own timeline tells in which of its frames the picture and the card
-// first showed, and the practice journal what the program made of it.
+// Weston's seat, Weston's own timeline tells in which of its frames the picture and the card
+// first showed, the program's log of its Wayland events which presentation stamps it was sent,
+// and the practice journal what the program made of them.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,20 +44,42 @@ bool waitForPresentations(WestonSession& weston, Clock::time_point until, std::c
     return false;
 }
 
-// Whether `ms` is the time from the presentation stamp of one output frame to that of a later
-// one, among the frames painted between `from` and `to`, to the journal's hundredth of a
-// millisecond: a time the compositor measured, and none of the program's own clock.
-bool isBetweenPresentations(const std::vector<OutputFrame>& frames, Clock::time_point from, Clock::time_point to,
-                            double ms)
+// The presentation stamps the compositor sent the program (nanoseconds on its presentation
+// clock, exactly as sent), read from the program's WAYLAND_DEBUG log: those it took after the
+// button press `back` presses before its last one, up to the next press. Weston's timeline cannot
+// give them: it writes each stamp converted to CLOCK_MONOTONIC, from readings of two clocks that
+// a loaded machine can hold apart, so its stamps are off by as long as Weston was held up.
+std::vector<std::int64_t> presentationsAfterPress(const std::string& log, std::size_t back)
 {
-    const auto within = [&](const OutputFrame& frame) {
-        return frame.begun >= from && frame.begun <= to && frame.presented != Clock::time_point{};
+    // The first arguments of an event of this interface, when the line is one.
+    const auto arguments = [](const std::string& line, const char* interface, const char* event, unsigned (&values)[4],
+                              int count) {
+        const auto object = line.find(interface);
+        const auto call = line.find(event, object == std::string::npos ? line.size() : object);
+        if (call == std::string::npos || line.find(" -> ") != std::string::npos)
+            return false;
+        const char* text = line.c_str() + call + std::char_traits<char>::length(event);
+        return std::sscanf(text, "%u, %u, %u, %u", &values[0], &values[1], &values[2], &values[3]) >= count;
     };
-    for (std::size_t first = 0; first < frames.size(); ++first) {
-        for (std::size_t second = first + 1; second < frames.size(); ++second) {
-            const double between =
-                std::chrono::duration<double, std::milli>(frames[second].presented - frames[first].presented).count();
-            if (within(frames[first]) && within(frames[second]) && std::abs(between - ms) <= 0.005 + 1e-9)
+    std::ifstream file(log);
+    std::vector<std::vector<std::int64_t>> afterEachPress;
+    for (std::string line; std::getline(file, line);) {
+        unsigned values[4] = {};
+        if (arguments(line, "wl_pointer", ".button(", values, 4) && values[3] == 1)
+            afterEachPress.emplace_back();
+        else if (!afterEachPress.empty() && arguments(line, "wp_presentation_feedback", ".presented(", values, 3))
+            afterEachPress.back().push_back(((std::int64_t{values[0]} << 32 | values[1]) * 1'000'000'000) + values[2]);
+    }
+    return afterEachPress.size() > back ? afterEachPress[afterEachPress.size() - 1 - back] : std::vector<std::int64_t>{};
+}
+
+// Whether `ms` is the time from one of the stamps to a later one, to the journal's hundredth of
+// a millisecond: a time the compositor measured, and none of the program's own clock.
+bool isBetweenPresentations(const std::vector<std::int64_t>& stamps, double ms)
+{
+    for (std::size_t first = 0; first < stamps.size(); ++first) {
+        for (std::size_t second = first + 1; second < stamps.size(); ++second) {
+            if (std::abs(static_cast<double>(stamps[second] - stamps[first]) / 1e6 - ms) <= 0.005 + 1e-9)
                 return true;
         }
     }
@@ -72,7 +99,10 @@ TEST(OnAWaylandCompositor, FlashesAreCountedInTheCompositorsFramesAndJournalledA
     }
     weston->keepRepainting();
     weston->recordTimeline();
-    Program program(BLINKFRAME_PATH, folder.path(), "", weston->clientEnvironment());
+    std::vector<std::string> environment = weston->clientEnvironment();
+    environment.push_back("WAYLAND_DEBUG=client");
+    const std::string log = folder.path() + "/wayland.log";
+    Program program(BLINKFRAME_PATH, folder.path(), "", environment, {}, log);
 
     XClient x(screen.name());
     weston->enterPointer(x);
@@ -87,11 +117,10 @@ TEST(OnAWaylandCompositor, FlashesAreCountedInTheCompositorsFramesAndJournalledA
     std::this_thread::sleep_for(100ms);
 
     struct Seen {
-        Clock::time_point clicked, picture, card;
+        Clock::time_point picture, card;
     };
     std::vector<Seen> flashes(3);
     for (Seen& flash : flashes) {
-        flash.clicked = Clock::now();
         x.pressAndRelease();
         ASSERT_TRUE(x.waitForColour(box, kPicture, 5s, &flash.picture, 24, 500us)) << "no picture";
         ASSERT_TRUE(x.waitForColour(box, kCard, 5s, &flash.card, 24, 500us)) << "no card";
@@ -112,7 +141,9 @@ TEST(OnAWaylandCompositor, FlashesAreCountedInTheCompositorsFramesAndJournalledA
     }
 
     // The journal keeps the last flash as the compositor presented it: counted in its frames,
-    // and timed from one of its presentation stamps to another.
+    // and timed from one of its presentation stamps to another. Its stamps reached the program
+    // after the flash's press and before the judging one: the timeline had the card's frame
+    // presented before the judging click.
     x.click(at(*origin, kJudge));
     ASSERT_TRUE(x.waitForColour(box, kPicture, 5s)) << "judging did not bring the picture back";
     x.key("3");
@@ -128,8 +159,11 @@ TEST(OnAWaylandCompositor, FlashesAreCountedInTheCompositorsFramesAndJournalledA
     ASSERT_TRUE(records[0].frameMs);
     EXPECT_GT(*records[0].frameMs, 0.0);
     ASSERT_TRUE(records[0].shownMs);
-    EXPECT_TRUE(isBetweenPresentations(frames, flashes.back().clicked, flashes.back().card, *records[0].shownMs))
-        << *records[0].shownMs << " ms is no time between two of the output's presentations during the flash";
+    // The presses: ..., the last flash's, the judging's, the exit's.
+    const std::vector<std::int64_t> stamps = presentationsAfterPress(log, 2);
+    EXPECT_GE(stamps.size(), 2u) << "the program's log holds no presentations of the last flash";
+    EXPECT_TRUE(isBetweenPresentations(stamps, *records[0].shownMs))
+        << *records[0].shownMs << " ms is no time between two of the compositor's presentations during the flash";
 }
 
 } // namespace

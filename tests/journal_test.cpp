@@ -50,13 +50,15 @@ std::string integrityCheck(const std::string& path)
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::string result = "no answer";
-    sqlite3_exec(
+    const int code = sqlite3_exec(
         db, "PRAGMA integrity_check",
         [](void* out, int, char** values, char**) {
             *static_cast<std::string*>(out) = values[0] ? values[0] : "";
             return 0;
         },
         &result, nullptr);
+    if (code != SQLITE_OK)
+        result += std::string(": ") + sqlite3_errmsg(db);
     sqlite3_close(db);
     return result;
 }
@@ -259,12 +261,16 @@ TEST_F(Journal, AWriterKilledAtAnyMomentLeavesASoundJournalWithEveryReturnedScor
             writeScoresForever(path, pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
-        // Any moment from the opening on; every fourth round lets it write for a while first.
-        const int microseconds = std::uniform_int_distribution<int>(0, 30000)(random) + (round % 4 == 3 ? 150000 : 0);
+        std::int64_t written[2];
+        // Any moment from the opening on; every fourth round lets it write for a while first,
+        // from its first score on however slow the machine.
+        const bool writesFirst = round % 4 == 3;
+        if (writesFirst && ::read(pipeEnds[0], written, sizeof written) == sizeof written)
+            returned[written[0]] = written[1];
+        const int microseconds = std::uniform_int_distribution<int>(0, 30000)(random) + (writesFirst ? 150000 : 0);
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
         ::kill(writer, SIGKILL);
         ::waitpid(writer, nullptr, 0);
-        std::int64_t written[2];
         while (::read(pipeEnds[0], written, sizeof written) == sizeof written)
             returned[written[0]] = written[1];
         ::close(pipeEnds[0]);
@@ -272,9 +278,12 @@ TEST_F(Journal, AWriterKilledAtAnyMomentLeavesASoundJournalWithEveryReturnedScor
         if (!std::filesystem::exists(path))
             continue;
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_EQ(integrityCheck(path), "ok");
+        // Opened as the next window opens it: a writer killed while making the journal leaves a
+        // rollback journal that only a writer may roll back (a reader is refused), so the file
+        // is checked once that is done.
         JournalStore journal(path);
-        ASSERT_TRUE(journal.movedAside().empty());
+        ASSERT_TRUE(journal.movedAside().empty()) << journal.movedAside();
+        ASSERT_EQ(integrityCheck(path), "ok");
         std::map<std::int64_t, std::int64_t> stored;
         for (const JournalRecord& each : journal.records())
             stored[each.id] = each.score;
@@ -350,8 +359,7 @@ TEST(JournalOpening, WindowsMakingTheJournalAtTheSameMomentAllOpenIt)
                     ::sched_yield();
                 std::string message;
                 try {
-                    // Writing after opening waits as a score does (a fifth of a second), which a
-                    // loaded machine may exceed: opening is what is raced here.
+                    // Opening is what is raced here, so nothing is written after it.
                     if (JournalStore(journal).schemaVersion() == JournalStore::kSchemaVersion)
                         ::_exit(0);
                     message = "opened an older schema\n";

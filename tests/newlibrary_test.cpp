@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "heldpicture.h"
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "window/libraries/librarycontrols.h"
@@ -82,10 +84,22 @@ protected:
         QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
     }
 
+    // Waits for what the dialog shows of the making with no limit of its own: the making runs
+    // at idle priority, so a busy machine can hold it back for as long as it stays busy, and
+    // ctest's timeout ends a test that would wait for ever.
+    template <typename Shown>
+    static bool waitFor(Shown shown)
+    {
+        return QTest::qWaitFor(shown, std::numeric_limits<int>::max());
+    }
+
     static bool finish(NewLibraryDialog& dialog)
     {
-        return QTest::qWaitFor([&dialog] { return !dialog.making(); }, 30000);
+        return waitFor([&dialog] { return !dialog.making(); });
     }
+
+    // The second photo holds the making up until the test lets it go.
+    void holdAtTheSecondPhoto() { writeFile(photos + "/photo-1.jpg", PictureHold::fileContents()); }
 
     // Everything in the user's libraries folder, hidden names too.
     std::vector<std::string> librariesFolder() const
@@ -121,7 +135,7 @@ TEST_F(NewLibrary, TheButtonSitsBesideTheLayoutElements)
 
 TEST_F(NewLibrary, PhotosBecomeALibraryThatIsListedAndCanBeChosen)
 {
-    addPhotos(3, 800, 600);
+    addPhotos(3, 64, 48);
     writeFile(photos + "/notes.txt", std::string("not a photo\n"));
     NewLibraryDialog& dialog = openDialog();
     make(dialog, photos, "07-Fields");
@@ -168,7 +182,9 @@ TEST_F(NewLibrary, StartedInAnotherFolderTheMessageSaysWhereTheLibraryIsListed)
 
 TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)
 {
-    addPhotos(40, 1600, 1200);
+    addPhotos(3, 64, 48);
+    PictureHold hold;
+    holdAtTheSecondPhoto();
     const std::vector<std::string> before = librariesFolder();
 
     QMimeData data;
@@ -184,11 +200,12 @@ TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)
     EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("photos"));
 
     QTest::mouseClick(dialog.makeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.progressBar()->value() >= 1; }, 30000));
+    ASSERT_TRUE(waitFor([&dialog] { return dialog.progressBar()->value() >= 1; }));
     QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    hold.release();
     ASSERT_TRUE(finish(dialog));
     EXPECT_EQ(dialog.messageLabel()->text(), QStringLiteral("Cancelled: nothing was made."));
-    EXPECT_LT(dialog.progressBar()->value(), 40);
+    EXPECT_LT(dialog.progressBar()->value(), 3);
     EXPECT_EQ(librariesFolder(), before);
     EXPECT_EQ(window->FileListBox1->entries(), std::vector<std::string>{"01-Random-info.txt"});
 }
@@ -196,11 +213,16 @@ TEST_F(NewLibrary, ADroppedFolderFillsTheDialogAndCancelLeavesNothingBehind)
 TEST_F(NewLibrary, ClosingTheWindowWhileMakingLeavesNothingBehind)
 {
     // Exit closes the window and ends the process at once: the close must clean up by itself.
-    addPhotos(40, 1600, 1200);
+    addPhotos(10, 64, 48);
+    PictureHold hold;
+    holdAtTheSecondPhoto();
     const std::vector<std::string> before = librariesFolder();
     NewLibraryDialog& dialog = openDialog();
     make(dialog, photos, "08-Unfinished");
-    ASSERT_TRUE(QTest::qWaitFor([&dialog] { return dialog.progressBar()->value() >= 1; }, 30000));
+    ASSERT_TRUE(waitFor([&dialog] { return dialog.progressBar()->value() >= 1; }));
+    // Let go as the window closes (the close waits for the making): the making has eight photos
+    // more to make, the close only a few calls before it cancels.
+    hold.release();
     window->close();
     EXPECT_EQ(window->libraryControls().newLibraryDialog(), nullptr);
     EXPECT_EQ(librariesFolder(), before);
@@ -388,7 +410,7 @@ struct FitCase {
 TEST_F(NewLibrary, MakesThePicturesToFillTheFrameOrShowTheWholePhoto)
 {
     // A wide green photo: filling the frame cuts off its ends; shown whole, dark bars lie above and below.
-    writeFile(photos + "/wide.jpg", makeJpeg({.width = 800, .height = 200, .solid = kGreen}));
+    writeFile(photos + "/wide.jpg", makeJpeg({.width = 160, .height = 40, .solid = kGreen}));
     const FitCase cases[] = {{false, kGreen}, {true, 0x181818}};
     NewLibraryDialog& dialog = openDialog();
     for (const FitCase& c : cases) {
@@ -412,7 +434,7 @@ struct SizeCase {
 
 TEST_F(NewLibrary, MakesStandardOrLargePicturesAndTheSizeLeavesTheFitAsChosen)
 {
-    writeFile(photos + "/wide.jpg", makeJpeg({.width = 2000, .height = 500, .solid = kGreen}));
+    writeFile(photos + "/wide.jpg", makeJpeg({.width = 200, .height = 50, .solid = kGreen}));
     NewLibraryDialog& dialog = openDialog();
     EXPECT_TRUE(dialog.standardSizeButton()->isChecked()) << "the standard size unless asked";
     dialog.letterboxButton()->click();
@@ -433,7 +455,7 @@ TEST_F(NewLibrary, MakesStandardOrLargePicturesAndTheSizeLeavesTheFitAsChosen)
 
 TEST_F(NewLibrary, ADamagedPhotoIsSkippedAndNamed)
 {
-    addPhotos(2, 320, 240);
+    addPhotos(2, 64, 48);
     auto cut = makeJpeg({.width = 320, .height = 240});
     cut.resize(cut.size() / 2);
     writeFile(photos + "/cut-off.jpg", cut);

@@ -175,7 +175,7 @@ std::string firstValue(sqlite3* db, const char* sql, const std::string& path)
 
 // Switching to write-ahead logging takes the file's exclusive lock without waiting through the
 // busy handler, so a second window making the journal at the same moment is told at once that
-// it is busy: it tries again for as long as opening waits.
+// it is busy: it tries again for as long as the busy handler would wait.
 std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
 {
     constexpr int kRetryMs = 5;
@@ -183,7 +183,7 @@ std::string switchToWriteAheadLog(sqlite3* db, const std::string& path)
         try {
             return firstValue(db, "PRAGMA journal_mode=WAL", path);
         } catch (const Busy&) {
-            if (waited >= JournalStore::kOpenTimeoutMs)
+            if (waited >= JournalStore::kBusyTimeoutMs)
                 throw;
         }
         sqlite3_sleep(kRetryMs);
@@ -290,7 +290,6 @@ void JournalStore::open(Access access)
         }
         return;
     }
-    sqlite3_busy_timeout(db, kOpenTimeoutMs);
     // A newer program's journal is left as it lies: even switching its log would write to it.
     if (schemaVersion() > kSchemaVersion)
         throw NewerJournal();
@@ -303,7 +302,6 @@ void JournalStore::open(Access access)
     if (firstValue(db, "PRAGMA quick_check", path_) != "ok")
         throw Damaged();
     upgrade();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 sqlite3* JournalStore::connect(const std::string& name, int flags)

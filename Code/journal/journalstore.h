@@ -30,12 +30,12 @@ public:
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
     static constexpr int kSchemaVersion = 4;
-    // How long a write waits for another window's write to finish before it gives up: the
-    // scores are written on the window's own thread, which must not stall for long.
-    static constexpr int kBusyTimeoutMs = 200;
-    // How long opening for writing waits: it happens once, and two windows started together
-    // make or upgrade the journal at the same moment, one holding it while the other waits.
-    static constexpr int kOpenTimeoutMs = 2000;
+    // How long the journal waits for another window that holds it (writing a score, or making
+    // or upgrading the journal as both start) before it gives up. A commit takes milliseconds,
+    // but a loaded machine or a slow disk stretches it to seconds, and a score given up on is
+    // lost; only a program that keeps the journal locked far longer makes a window wait this
+    // long, on its own thread.
+    static constexpr int kBusyTimeoutMs = 10000;
 
     // Opens the journal, for writing creating it and its folder when missing and upgrading an
     // older schema. A damaged file is moved aside under a dated name that no other file has, its

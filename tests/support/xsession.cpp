@@ -129,7 +129,8 @@ void changeEnvironment(const std::vector<std::string>& environment)
 } // namespace
 
 Program::Program(const std::string& path, const std::string& folder, const std::string& display,
-                 const std::vector<std::string>& environment, const std::vector<std::string>& arguments)
+                 const std::vector<std::string>& environment, const std::vector<std::string>& arguments,
+                 const std::string& output)
 {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& argument : arguments)
@@ -146,6 +147,11 @@ Program::Program(const std::string& path, const std::string& folder, const std::
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("WAYLAND_DISPLAY");
         changeEnvironment(environment);
+        if (!output.empty()) {
+            const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            ::dup2(file, 1);
+            ::dup2(file, 2);
+        }
         ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }

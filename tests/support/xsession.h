@@ -40,9 +40,11 @@ void useHomeIn(const std::string& folder);
 class Program {
 public:
     // The program in a folder with DISPLAY set and its home there too (useHomeIn), the
-    // environment's changes after that, with these arguments.
+    // environment's changes after that, with these arguments; its output (both streams) to a
+    // file when one is named, else to the test's.
     Program(const std::string& path, const std::string& folder, const std::string& display,
-            const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {});
+            const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {},
+            const std::string& output = "");
     // Any command in a folder, with these changes to the environment and its output (both
     // streams) to a file.
     Program(const std::vector<std::string>& command, const std::string& folder,
