@@ -289,7 +289,7 @@ void Practice::FileListBox1Drop(const std::string& folder)
 
 void Practice::ProgressButtonClick()
 {
-    window_.progress.showProgress(records(), today(), journal_.path());
+    window_.progress.showProgress(records(), journal_.readTrials(), today(), journal_.path());
 }
 
 void Practice::SessionButtonClick()
