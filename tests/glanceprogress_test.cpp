@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "glancetest/quest.h"
+#include "journal/journalstore.h"
 #include "journal/journaltime.h"
+#include "jpegwriter.h"
 #include "trialtable.h"
 
 using namespace glancework;
@@ -172,6 +174,51 @@ TEST(ObjectsThreshold, IsTheLatestObjectsRunsPooledWithTheLatestMask)
         if (ms) {
             EXPECT_NEAR(*ms, *c.ms, 1e-9);
         }
+    }
+}
+
+struct JournalThresholdCase {
+    const char* name;
+    std::vector<MadeUpRun> runs; // oldest first
+    double ms;
+};
+
+TEST(ObjectsThreshold, ReadFromTheNewestTrialsOfAJournalIsTheSameAsFromThemAll)
+{
+    const auto runs = [](int count, MadeUpRun made) {
+        std::vector<MadeUpRun> many;
+        for (int i = 0; i < count; ++i) {
+            made.run = "run-" + std::to_string(i) + "-" + made.run;
+            made.thresholdMs = 50 + 10 * i;
+            many.push_back(made);
+        }
+        return many;
+    };
+    std::vector<MadeUpRun> thenShort = runs(3, {.run = "whole", .answered = 30});
+    for (const MadeUpRun& made : runs(30, {.run = "short", .answered = 9}))
+        thenShort.push_back(made);
+    const JournalThresholdCase cases[] = {
+        {"ten runs, the last three pooled", runs(10, {.answered = 30}), std::cbrt(120.0 * 130 * 140)},
+        {"three runs, then more trials of runs too short to count than are read at first", thenShort,
+         std::cbrt(50.0 * 60 * 70)},
+    };
+    for (const JournalThresholdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        glancework::testing::TempFolder folder;
+        JournalStore journal(folder.path() + "/journal.sqlite3");
+        std::vector<TrialRecord> trials;
+        for (MadeUpRun made : c.runs) {
+            made.lowMs = made.thresholdMs * 0.8;
+            made.highMs = made.thresholdMs * 1.25;
+            append(trials, trialsOf(made));
+        }
+        for (const TrialRecord& trial : trials)
+            journal.addTrial(trial);
+        ASSERT_GT(trials.size(), 256u) << "more than are read at first";
+        const std::optional<double> ms = objectsThresholdIn(journal);
+        ASSERT_TRUE(ms);
+        EXPECT_NEAR(*ms, c.ms, 1e-6);
+        EXPECT_NEAR(*ms, *objectsThresholdMs(trials), 1e-9);
     }
 }
 

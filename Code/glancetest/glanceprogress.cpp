@@ -174,7 +174,9 @@ GlanceProgress glanceProgress(const std::vector<TrialRecord>& trials)
     return progress;
 }
 
-std::optional<double> objectsThresholdMs(const std::vector<TrialRecord>& trials)
+namespace {
+
+std::optional<PooledEstimate> objectsPooled(const std::vector<TrialRecord>& trials)
 {
     const std::string objects = questionKindName(QuestionKind::Objects);
     // The runs that count, of every mask; the latest of them gives the mask.
@@ -190,15 +192,36 @@ std::optional<double> objectsThresholdMs(const std::vector<TrialRecord>& trials)
         if (trial->question != objects || found == counted.end())
             continue;
         const MaskedKind& kind = found->second;
-        const auto pooled = pooledEstimate(earlierRuns(trials, kind.question, kind.mask, kind.maskMs));
-        return std::pow(10.0, pooled->log10Ms);
+        return pooledEstimate(earlierRuns(trials, kind.question, kind.mask, kind.maskMs));
     }
     return std::nullopt;
 }
 
+std::optional<double> thresholdOf(const std::optional<PooledEstimate>& pooled)
+{
+    return pooled ? std::optional(std::pow(10.0, pooled->log10Ms)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> objectsThresholdMs(const std::vector<TrialRecord>& trials)
+{
+    return thresholdOf(objectsPooled(trials));
+}
+
 std::optional<double> objectsThresholdIn(const JournalStore& journal)
 {
-    return objectsThresholdMs(journal.trialsOfQuestion(questionKindName(QuestionKind::Objects)));
+    // It is read as the journal opens, at start: the newest trials first, more of them only until
+    // the runs pooled lie wholly among them, so that a year of runs is not read at every start.
+    for (std::size_t count = 256;; count *= 4) {
+        const std::vector<TrialRecord> trials =
+            journal.latestTrialsOfQuestion(questionKindName(QuestionKind::Objects), count);
+        const std::optional<PooledEstimate> pooled = objectsPooled(trials);
+        // The oldest run read may have begun earlier and show too few answers to count; then fewer
+        // runs are pooled than are there, and more trials are read.
+        if (trials.size() < count || (pooled && pooled->runs == kRunsPooled))
+            return thresholdOf(pooled);
+    }
 }
 
 } // namespace glancework
