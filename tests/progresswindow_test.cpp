@@ -32,6 +32,7 @@
 
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
+#include "window/progress/intervalbars.h"
 #include "window/progress/progresscontrols.h"
 #include "trialtable.h"
 #include "windowrig.h"
@@ -259,10 +260,12 @@ TEST(ProgressGlanceTest, DrawsEachRunWithItsIntervalAndTheSharesRightWithTheMode
     EXPECT_EQ(points[1]->name(), "Colours");
     const QPointF run(day(2026, 12, 17) + 0.25, std::log10(90.0));
     ASSERT_EQ(points[0]->points(), QList<QPointF>{run});
-    const auto lines = seriesOf<QLineSeries>(progress.thresholdChart());
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](QLineSeries* line) {
-        return line->points() == QList<QPointF>{{run.x(), std::log10(75.0)}, {run.x(), std::log10(110.0)}};
-    })) << "the interval's bar";
+    ASSERT_NE(progress.thresholdBars(), nullptr);
+    const auto& bars = progress.thresholdBars()->bars();
+    ASSERT_EQ(bars.size(), 2u) << "a bar per run and kind";
+    EXPECT_EQ(bars[0].low, QPointF(run.x(), std::log10(75.0)));
+    EXPECT_EQ(bars[0].high, QPointF(run.x(), std::log10(110.0)));
+    EXPECT_EQ(bars[0].colour, points[0]->color()) << "in its kind's colour";
     auto* ms = qobject_cast<QCategoryAxis*>(progress.thresholdChart()->chart()->axes(Qt::Vertical).front());
     ASSERT_NE(ms, nullptr);
     EXPECT_DOUBLE_EQ(ms->endValue("100 ms"), 2.0);

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "window/progress/attemptslist.h"
+#include "window/progress/intervalbars.h"
 #include "base/glanceerror.h"
 #include "base/timespan.h"
 #include "base/userdatafolder.h"
@@ -185,6 +186,7 @@ QChart* thresholdsChart(const glancework::GlanceProgress& progress, int today)
     double low = std::log10(50.0);
     double high = std::log10(500.0);
     std::vector<QAbstractSeries*> series;
+    std::vector<IntervalBars::Bar> bars;
     for (std::size_t i = 0; i < progress.series.size(); ++i) {
         const glancework::GlanceSeries& kind = progress.series[i];
         const QColor colour = seriesColour(i);
@@ -198,16 +200,11 @@ QChart* thresholdsChart(const glancework::GlanceProgress& progress, int today)
         series.push_back(line);
         for (const glancework::RunThreshold& run : kind.runs) {
             const double x = across(run.day);
-            first = std::min(first, static_cast<int>(std::round(x)));
-            last = std::max(last, static_cast<int>(std::round(x)));
+            first = std::min(first, static_cast<int>(std::floor(run.day)));
+            last = std::max(last, static_cast<int>(std::floor(run.day)));
             low = std::min(low, std::log10(run.lowMs));
             high = std::max(high, std::log10(run.highMs));
-            // Qt Charts draws no error bars: each interval is a line of its own.
-            auto* bar = new QLineSeries;
-            bar->setPen(QPen(colour, 2));
-            bar->append(x, std::log10(run.lowMs));
-            bar->append(x, std::log10(run.highMs));
-            series.push_back(bar);
+            bars.push_back({{x, std::log10(run.lowMs)}, {x, std::log10(run.highMs)}, colour});
             line->append(x, std::log10(run.ms));
             points->append(x, std::log10(run.ms));
         }
@@ -227,6 +224,8 @@ QChart* thresholdsChart(const glancework::GlanceProgress& progress, int today)
         each->attachAxis(dates);
         each->attachAxis(ms);
     }
+    if (!series.empty())
+        new IntervalBars(chart, series.front(), std::move(bars));
     return chart;
 }
 
@@ -481,6 +480,15 @@ void ProgressWindow::showTrials(const std::vector<glancework::TrialRecord>& tria
     setChart(sharesChart_, answersChart(progress));
     thresholdChart_->setVisible(charts);
     sharesChart_->setVisible(charts);
+}
+
+IntervalBars* ProgressWindow::thresholdBars() const
+{
+    for (QGraphicsItem* item : thresholdChart_->chart()->childItems()) {
+        if (auto* bars = dynamic_cast<IntervalBars*>(item))
+            return bars;
+    }
+    return nullptr;
 }
 
 void ProgressWindow::exportJournal()

@@ -12,6 +12,7 @@
 #include "journal/trialrecord.h"
 
 class AttemptsList;
+class IntervalBars;
 class QChartView;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     // The scores' table and chart on one tab, the glance test on the other.
     QTabWidget* tabs() const { return tabs_; }
     QChartView* thresholdChart() const { return thresholdChart_; }
+    // The threshold chart's 90 % intervals; null without a run.
+    IntervalBars* thresholdBars() const;
     QChartView* sharesChart() const { return sharesChart_; }
     QLabel* glanceLabel() const { return glanceLabel_; }
     QLabel* problemLabel() const { return problem_; }
