@@ -6,8 +6,8 @@
 // The made-up learner starts at 5 seconds, follows the suggested span after every score, and
 // sees a little more every day. With --glance-test they also take the glance test every few days
 // (objects, colours, positions and counts, a phase-scrambled mask of 200 ms, 60 Hz), answered by
-// a simulated observer whose thresholds shorten as the days go; the runs are the program's own,
-// only the scenes are made up. The journal must not exist yet: this never adds to a real one.
+// a simulated observer whose thresholds halve over 40 days; the runs are the program's own, only
+// the scenes are made up. The journal must not exist yet: this never adds to a real one.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -218,9 +218,16 @@ int main(int argc, char** argv)
     for (int day = days - 1; day >= 0; --day) {
         if (day % 3 != 0 && !draw.chance(0.15))
             continue;
-        time = std::time(nullptr) - day * 86400L - 5 * 3600L + draw.below(3600);
-        // Thresholds that shorten by a third over 40 days of practice.
-        const double practised = std::pow(2.0 / 3.0, (days - 1 - day) / 40.0);
+        // In the evening, between six and eight.
+        time = std::time(nullptr) - day * 86400L;
+        std::tm evening{};
+        localtime_r(&time, &evening);
+        evening.tm_hour = 18;
+        evening.tm_min = draw.below(120);
+        evening.tm_sec = 0;
+        time = std::mktime(&evening);
+        // Thresholds that halve over 40 days of practice.
+        const double practised = std::pow(0.5, (days - 1 - day) / 40.0);
         const std::map<QuestionKind, double> thresholds = {{QuestionKind::Objects, 150 * practised},
                                                            {QuestionKind::Colour, 110 * practised},
                                                            {QuestionKind::Place, 130 * practised},
