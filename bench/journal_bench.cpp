@@ -1,20 +1,31 @@
 // The practice journal: the time from pressing a score key in the window (offscreen) to its
-// record being committed, the commit alone, and the journal's size after 10 000 records.
+// record being committed, the commit alone, and the journal's size after 10 000 records. The
+// glance test's trials: reading the objects threshold the suggested span heeds (done when the
+// journal opens at start), working out the progress window's figures, and drawing its tab.
 //
 //   build/bench/glancework_journal_bench
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QTabWidget>
 #include <QTest>
 
 #include "applicationsetup.h"
+#include "glancetest/glanceprogress.h"
 #include "journal/journalstore.h"
+#include "journal/journaltime.h"
 #include "jpegwriter.h"
+#include "trialtable.h"
 #include "unit1.h"
+#include "window/progress/progresswindow.h"
 
 namespace {
 
@@ -78,6 +89,77 @@ void BM_JournalAdd(benchmark::State& state)
 
 BENCHMARK(BM_ScoreKeyToCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalAdd)->Unit(benchmark::kMillisecond);
+
+constexpr std::time_t kToday = 1781700000;
+
+// `runs` glance test runs a day apart, each of four kinds with 30 answers (31 trials).
+std::vector<TrialRecord> glanceRuns(int runs)
+{
+    std::vector<TrialRecord> trials;
+    for (int run = 0; run < runs; ++run) {
+        const std::string time = localDate(kToday - (runs - run) * 86400L) + "T18:00:00+01:00";
+        for (const char* kind : {"objects", "colour", "place", "count"}) {
+            const double threshold = 60 + (run * 7 + kind[1]) % 80;
+            testing::append(trials, testing::trialsOf({.run = "run-" + std::to_string(run), .question = kind, .time = time,
+                                                       .thresholdMs = threshold, .lowMs = threshold * 0.8,
+                                                       .highMs = threshold * 1.25, .answered = 30,
+                                                       .shownMs = 40.0 + (run % 12) * 10}));
+        }
+    }
+    return trials;
+}
+
+// A journal holding that many runs, made once.
+std::string journalOfRuns(int runs)
+{
+    const std::string path = scratch().path() + "/runs-" + std::to_string(runs) + "/journal.sqlite3";
+    if (!std::filesystem::exists(path)) {
+        JournalStore journal(path);
+        for (const TrialRecord& trial : glanceRuns(runs))
+            journal.addTrial(trial);
+    }
+    return path;
+}
+
+void BM_ObjectsThresholdRead(benchmark::State& state)
+{
+    const JournalStore journal(journalOfRuns(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(objectsThresholdIn(journal));
+}
+
+void BM_ObjectsTrialsRead(benchmark::State& state)
+{
+    const JournalStore journal(journalOfRuns(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(journal.trialsOfQuestion("objects"));
+}
+
+void BM_GlanceProgressFigures(benchmark::State& state)
+{
+    const std::vector<TrialRecord> trials = glanceRuns(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(glanceProgress(trials));
+}
+
+// The journal's trials read, the figures worked out, both charts made and the tab painted.
+void BM_ProgressGlanceTab(benchmark::State& state)
+{
+    const JournalStore journal(journalOfRuns(static_cast<int>(state.range(0))));
+    ProgressWindow progress("", nullptr);
+    progress.tabs()->setCurrentIndex(1);
+    progress.show();
+    for (auto _ : state) {
+        progress.showTrials(journal.trials(), dayNumber(localDate(kToday)).value_or(0));
+        benchmark::DoNotOptimize(progress.tabs()->currentWidget()->grab());
+    }
+    state.counters["series"] = static_cast<double>(progress.thresholdChart()->chart()->series().size());
+}
+
+BENCHMARK(BM_ObjectsThresholdRead)->Arg(0)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectsTrialsRead)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlanceProgressFigures)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressGlanceTab)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void reportSizeOf10000Records()
 {

@@ -25,6 +25,8 @@
 #include <sqlite3.h>
 
 #include "base/glanceerror.h"
+#include "glancetest/glanceprogress.h"
+#include "glancetest/quest.h"
 #include "journal/journalcsv.h"
 #include "journal/journalexport.h"
 #include "journal/journalstore.h"
@@ -33,6 +35,7 @@
 #include "journal/progresssummary.h"
 #include "journal/spansuggestion.h"
 #include "jpegwriter.h"
+#include "trialtable.h"
 
 using namespace glancework;
 using glancework::testing::TempFolder;
@@ -476,6 +479,41 @@ TEST_F(Journal, TheSuggestionFollowsTheScoresAcrossRuns)
     EXPECT_EQ(later.suggestedSpan(), Span::atIndex(9)) << "with the last run's 4 at the same span";
 }
 
+TEST_F(Journal, TheSuggestionHeedsTheObjectsThresholdTheJournalHolds)
+{
+    const auto scoreOne = [](PracticeJournal& practice, int spanMs, int score) {
+        practice.pictureDrawn("/c/Categories/01-Random//1.jpg");
+        practice.flashed(*Span::ofMilliseconds(spanMs), std::nullopt);
+        practice.judged();
+        practice.score(score);
+    };
+    PracticeJournal practice(path, [] { return std::time_t(1797580800); }, objectsThresholdIn);
+    practice.open();
+    EXPECT_EQ(practice.suggestedSpan(), std::nullopt) << "no score and no threshold: nothing to suggest";
+    // A run of objects kept trial by trial: 100 ms, so nothing shorter than 1/4 second.
+    for (const TrialRecord& trial : glancework::testing::trialsOf({.thresholdMs = 100}))
+        ASSERT_TRUE(practice.keepTrial(trial));
+    EXPECT_EQ(practice.suggestedSpan(), Span::ofMilliseconds(250)) << "a new threshold is heeded at once: start there";
+    scoreOne(practice, 250, 4);
+    scoreOne(practice, 250, 4);
+    EXPECT_EQ(practice.suggestedSpan(), Span::ofMilliseconds(250)) << "two good scores, but not below the threshold's span";
+
+    PracticeJournal opened(path, [] { return std::time_t(1797580800); }, objectsThresholdIn);
+    opened.open();
+    EXPECT_EQ(opened.suggestedSpan(), Span::ofMilliseconds(250)) << "read from the journal at start";
+    PracticeJournal withoutTheTest(path);
+    withoutTheTest.open();
+    EXPECT_EQ(withoutTheTest.suggestedSpan(), Span::ofMilliseconds(100)) << "the scores alone";
+}
+
+TEST(ShortestSuggestion, LiesWhereTheTestsModelHasNearlyEveryAnswerRight)
+{
+    const PsychometricFunction model;
+    const double threshold = std::log10(100.0);
+    EXPECT_GT(model.probabilityRight(threshold + std::log10(kThresholdsInShortestSuggestion), threshold), 0.97);
+    EXPECT_LT(model.probabilityRight(threshold, threshold), 0.76) << "at the threshold itself one answer in four is wrong";
+}
+
 struct NoticeCase {
     const char* name;
     std::string (*prepare)(const std::string& folder); // returns the journal path
@@ -729,12 +767,15 @@ INSTANTIATE_TEST_SUITE_P(
 struct SuggestionCase {
     std::vector<ScoredSpan> recent;
     std::optional<int> index;
+    std::optional<double> objectsThresholdMs{};
 };
 
 void PrintTo(const SuggestionCase& c, std::ostream* out)
 {
     for (const ScoredSpan& each : c.recent)
         *out << each.score << " at " << each.spanMs << " ms, ";
+    if (c.objectsThresholdMs)
+        *out << "objects threshold " << *c.objectsThresholdMs << " ms, ";
     *out << "suggests " << (c.index ? std::to_string(*c.index) : "nothing");
 }
 
@@ -742,7 +783,7 @@ class Suggestion : public ::testing::TestWithParam<SuggestionCase> {};
 
 TEST_P(Suggestion, FollowsTheRule)
 {
-    const std::optional<Span> suggested = suggestSpan(GetParam().recent);
+    const std::optional<Span> suggested = suggestSpan(GetParam().recent, GetParam().objectsThresholdMs);
     EXPECT_EQ(suggested ? std::optional<int>(suggested->index()) : std::nullopt, GetParam().index);
 }
 
@@ -760,6 +801,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SuggestionCase{{{0, 3}, {0, 4}}, 1},            // from Full time to 1 minute
                       SuggestionCase{{{0, 1}}, 0},
                       SuggestionCase{{{123, 4}, {123, 4}}, std::nullopt})); // not a span of the list
+
+// With an objects threshold nothing shorter than twice it is suggested (the shortest span that
+// long, 1 second at most), and without a score that span is the suggestion.
+INSTANTIATE_TEST_SUITE_P(
+    WithAGlanceTestThreshold, Suggestion,
+    ::testing::Values(SuggestionCase{{}, 8, 100},                       // no score: start at 1/4 s
+                      SuggestionCase{{{250, 3}, {250, 4}}, 8, 100},     // not shorter than 1/4 s
+                      SuggestionCase{{{250, 3}, {250, 4}}, 9, 50},      // 1/10 s is twice 50 ms
+                      SuggestionCase{{{250, 3}, {250, 4}}, 8, 50.5},    // ...and not twice 50.5 ms
+                      SuggestionCase{{{100, 4}}, 8, 100},               // below it already: up to it
+                      SuggestionCase{{{500, 3}}, 6, 300},               // twice 300 ms: 1 second
+                      SuggestionCase{{{500, 3}}, 6, 2400},              // 1 second at most
+                      SuggestionCase{{{1000, 1}}, 5, 100},              // a miss still goes longer
+                      SuggestionCase{{{0, 3}}, 0, 100},                 // Full time stays
+                      SuggestionCase{{{123, 4}}, 8, 100}));             // not a span of the list
 
 struct CsvCase {
     std::string bytes;

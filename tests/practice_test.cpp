@@ -21,6 +21,7 @@
 #include "practice/expiryestimate.h"
 #include "practicerig.h"
 #include "recordingelements.h"
+#include "trialtable.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -318,6 +319,20 @@ TEST_F(PracticeCycle, TheProgramKnowsWhereYouStandWhenItStarts)
     practice->keyPressed(TrainingKey::Longer);
     EXPECT_EQ(practice->training().view().chosenSpan, Span::ofMilliseconds(100))
         << "with no span chosen, - and + choose the suggestion";
+}
+
+TEST_F(PracticeCycle, AGlanceTestThresholdIsHeededFromTheStartAndTheProgressWindowGetsTheTrials)
+{
+    const std::vector<TrialRecord> trials = trialsOf({.thresholdMs = 100});
+    {
+        JournalStore store(journal);
+        for (const TrialRecord& trial : trials)
+            store.addTrial(trial);
+    }
+    open();
+    EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(250)) << "no score yet: start at twice the objects threshold";
+    practice->ProgressButtonClick();
+    EXPECT_EQ(elements.progressTrialsShown, trials.size());
 }
 
 TEST_F(PracticeCycle, TroubleWithTheJournalIsToldAtStart)

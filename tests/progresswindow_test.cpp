@@ -1,8 +1,11 @@
 // The progress window: it shows the journal, says so when a damaged journal was moved aside, its
-// chart puts each day on its label, its problem is said in a sentence, and the export starts in the
-// documents folder and says where it wrote.
+// chart puts each day on its label, its problem is said in a sentence, the glance test's charts
+// have their series or a sentence says why there are none, and the export starts in the documents
+// folder and says where it wrote.
 #include "window/progress/progresswindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,13 +25,16 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
+#include "window/progress/intervalbars.h"
 #include "window/progress/progresscontrols.h"
+#include "trialtable.h"
 #include "windowrig.h"
 
 using namespace glancework;
@@ -195,6 +201,102 @@ TEST(ProgressWindowProblem, IsSaidInASentenceInPlaceOfNoDaysTrained)
     progress.showRecords(threeADay({QDate(2026, 12, 17)}), day(2026, 12, 17));
     EXPECT_TRUE(progress.problemLabel()->isHidden());
     EXPECT_FALSE(progress.daysLabel()->isHidden());
+}
+
+struct NoGlanceChartCase {
+    const char* name;
+    std::vector<TrialRecord> trials;
+    QString problem;
+    QString sentence;
+};
+
+TEST(ProgressGlanceTest, SaysInASentenceWhyThereIsNoChart)
+{
+    const NoGlanceChartCase cases[] = {
+        {"no trials", {}, {}, "No glance test yet: your thresholds are shown here, run by run, once you have taken one."},
+        {"a run too short to count", trialsOf({.answered = 9}), {},
+         "No glance test run is long enough to show yet: a run is shown once it has 10 answers."},
+        {"trials that cannot be read", {}, "Your trials cannot be shown: the journal is damaged.",
+         "Your trials cannot be shown: the journal is damaged."},
+    };
+    for (const NoGlanceChartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow progress("", nullptr);
+        progress.showTrials(c.trials, day(2026, 12, 18), c.problem);
+        EXPECT_FALSE(progress.glanceLabel()->isHidden());
+        EXPECT_EQ(progress.glanceLabel()->text(), c.sentence);
+        EXPECT_TRUE(progress.thresholdChart()->isHidden()) << "no empty chart";
+        EXPECT_TRUE(progress.sharesChart()->isHidden());
+    }
+}
+
+template <typename Series>
+std::vector<Series*> seriesOf(QChartView* view)
+{
+    std::vector<Series*> found;
+    for (QAbstractSeries* series : view->chart()->series()) {
+        if (auto* each = qobject_cast<Series*>(series); each != nullptr && series->metaObject() == &Series::staticMetaObject)
+            found.push_back(each);
+    }
+    return found;
+}
+
+TEST(ProgressGlanceTest, DrawsEachRunWithItsIntervalAndTheSharesRightWithTheModel)
+{
+    std::vector<TrialRecord> trials =
+        trialsOf({.time = "2026-12-17T18:00:00+01:00", .thresholdMs = 90, .lowMs = 75, .highMs = 110});
+    append(trials, trialsOf({.question = "colour", .time = "2026-12-17T18:00:00+01:00"}));
+    ProgressWindow progress("", nullptr);
+    progress.showTrials(trials, day(2026, 12, 18));
+    EXPECT_TRUE(progress.glanceLabel()->isHidden());
+    EXPECT_FALSE(progress.thresholdChart()->isHidden());
+    EXPECT_FALSE(progress.sharesChart()->isHidden());
+
+    // A point per run and kind, within its day's column as far across as its time of day, at its
+    // threshold on a log axis of milliseconds, and its 90 % interval as a bar.
+    const auto points = seriesOf<QScatterSeries>(progress.thresholdChart());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->name(), "Objects");
+    EXPECT_EQ(points[1]->name(), "Colours");
+    const QPointF run(day(2026, 12, 17) + 0.25, std::log10(90.0));
+    ASSERT_EQ(points[0]->points(), QList<QPointF>{run});
+    ASSERT_NE(progress.thresholdBars(), nullptr);
+    const auto& bars = progress.thresholdBars()->bars();
+    ASSERT_EQ(bars.size(), 2u) << "a bar per run and kind";
+    EXPECT_EQ(bars[0].low, QPointF(run.x(), std::log10(75.0)));
+    EXPECT_EQ(bars[0].high, QPointF(run.x(), std::log10(110.0)));
+    EXPECT_EQ(bars[0].colour, points[0]->color()) << "in its kind's colour";
+    auto* ms = qobject_cast<QCategoryAxis*>(progress.thresholdChart()->chart()->axes(Qt::Vertical).front());
+    ASSERT_NE(ms, nullptr);
+    EXPECT_DOUBLE_EQ(ms->endValue("100 ms"), 2.0);
+    EXPECT_DOUBLE_EQ(ms->endValue("50 ms"), std::log10(50.0));
+
+    // The answers right at each duration (9 of 12 at 100 ms), and the model's curve.
+    const auto shares = seriesOf<QScatterSeries>(progress.sharesChart());
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0]->name(), "Objects");
+    EXPECT_EQ(shares[0]->points(), QList<QPointF>{QPointF(2.0, 75.0)});
+    const auto curves = seriesOf<QLineSeries>(progress.sharesChart());
+    EXPECT_EQ(std::count_if(curves.begin(), curves.end(), [](QLineSeries* line) { return line->count() > 10; }), 2)
+        << "a curve per kind";
+}
+
+TEST_F(Window, TheProgressWindowShowsTheJournalsGlanceTestOnATabOfItsOwn)
+{
+    {
+        JournalStore store(journal);
+        for (const TrialRecord& trial : trialsOf({}))
+            store.addTrial(trial);
+    }
+    auto window = open();
+    QTest::mouseClick(window->progressControls().ProgressButton, Qt::LeftButton);
+    ProgressWindow* progress = window->progressControls().Progress;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->tabs()->tabText(1), "Glance test");
+    EXPECT_EQ(progress->tabs()->currentIndex(), 0) << "the scores first, as before";
+    EXPECT_TRUE(progress->glanceLabel()->isHidden());
+    ASSERT_EQ(seriesOf<QScatterSeries>(progress->thresholdChart()).size(), 1u);
+    EXPECT_EQ(seriesOf<QScatterSeries>(progress->thresholdChart())[0]->points().size(), 1);
 }
 
 // Answers the next file dialog with the file name given, once it is open; gives the folder it

@@ -40,6 +40,8 @@ std::vector<RunEstimate> earlierRuns(const std::vector<TrialRecord>& trials, con
         if (trial.thresholdMs > 0 && trial.thresholdLowMs > 0 && trial.thresholdHighMs > trial.thresholdLowMs) {
             run.log10Ms = std::log10(trial.thresholdMs);
             run.sd = sdOf(trial.thresholdLowMs, trial.thresholdHighMs);
+            run.lowMs = trial.thresholdLowMs;
+            run.highMs = trial.thresholdHighMs;
         }
         if (!trial.catchTrial)
             ++run.trials;

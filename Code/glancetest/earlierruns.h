@@ -18,6 +18,8 @@ struct RunEstimate {
     std::string time{}; // its last answer's
     double log10Ms = 0; // its last estimate
     double sd = 0;      // in log10, from its 90 % interval
+    double lowMs = 0;   // that interval
+    double highMs = 0;
     int trials = 0;     // answered, catch trials aside
 };
 

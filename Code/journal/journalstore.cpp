@@ -352,7 +352,12 @@ std::vector<TrialRecord> JournalStore::trialsOfQuestion(const std::string& quest
     return selectTrials("question", question);
 }
 
-std::vector<TrialRecord> JournalStore::selectTrials(const char* column, const std::string& value) const
+std::vector<TrialRecord> JournalStore::latestTrialsOfQuestion(const std::string& question, std::size_t count) const
+{
+    return selectTrials("question", question, static_cast<std::int64_t>(count));
+}
+
+std::vector<TrialRecord> JournalStore::selectTrials(const char* column, const std::string& value, std::int64_t newest) const
 {
     constexpr int kFirstWithTrials = 4;
     if (schemaVersion() < kFirstWithTrials)
@@ -362,12 +367,18 @@ std::vector<TrialRecord> JournalStore::selectTrials(const char* column, const st
                       " requested_ms, shown_ms, shown_frames, refresh_hz, refresh_read, mask, mask_ms, catch_trial,"
                       " option1, option2, option3, option4, correct, answer, was_right, response_ms, threshold_ms,"
                       " threshold_low_ms, threshold_high_ms FROM trials";
+    // The newest along the table itself, which stops once it has them: through an index SQLite
+    // would sort every trial that matches first.
+    if (newest >= 0)
+        sql += " NOT INDEXED";
     if (column != nullptr)
         sql += std::string(" WHERE ") + column + " = ?";
-    sql += " ORDER BY id";
+    sql += newest < 0 ? " ORDER BY id" : " ORDER BY id DESC LIMIT ?";
     Statement query = prepare(db, sql.c_str(), path_);
     if (column != nullptr)
         sqlite3_bind_text(query.get(), 1, value.c_str(), -1, SQLITE_TRANSIENT);
+    if (newest >= 0)
+        sqlite3_bind_int64(query.get(), column != nullptr ? 2 : 1, newest);
     const auto optionalDouble = [](sqlite3_stmt* row, int column) {
         return sqlite3_column_type(row, column) == SQLITE_NULL ? std::nullopt
                                                                 : std::optional(sqlite3_column_double(row, column));
@@ -412,6 +423,8 @@ std::vector<TrialRecord> JournalStore::selectTrials(const char* column, const st
     }
     if (code != SQLITE_DONE)
         fail(db, code, path_);
+    if (newest >= 0)
+        std::reverse(found.begin(), found.end());
     return found;
 }
 

@@ -68,6 +68,8 @@ public:
     std::vector<TrialRecord> trials() const;
     std::vector<TrialRecord> trialsOfRun(const std::string& run) const;
     std::vector<TrialRecord> trialsOfQuestion(const std::string& question) const;
+    // The newest `count` trials of one kind of question, oldest first.
+    std::vector<TrialRecord> latestTrialsOfQuestion(const std::string& question, std::size_t count) const;
 
     int schemaVersion() const;
     const std::string& movedAside() const { return movedAside_; }
@@ -84,8 +86,9 @@ private:
     void setBytes(std::int64_t id, const char* column, const std::string& bytes);
     // The records in the order given ("ORDER BY … LIMIT ?"), at most limit (-1: all).
     std::vector<JournalRecord> select(const char* order, std::int64_t limit) const;
-    // The trials whose column (a name of ours) holds the value, or all of them for none.
-    std::vector<TrialRecord> selectTrials(const char* column, const std::string& value) const;
+    // The trials whose column (a name of ours) holds the value, or all of them for none; only the
+    // newest `newest` of them unless it is -1.
+    std::vector<TrialRecord> selectTrials(const char* column, const std::string& value, std::int64_t newest = -1) const;
 
     std::string path_;
     std::string movedAside_;

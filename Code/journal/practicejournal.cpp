@@ -40,7 +40,10 @@ std::string sketchesFolderBeside(const std::string& journalPath)
     return (slash == std::string::npos ? std::string(".") : journalPath.substr(0, slash)) + "/sketches";
 }
 
-PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
+PracticeJournal::PracticeJournal(std::string path, Now now, ObjectsThreshold objectsThreshold)
+    : path_(std::move(path)), now_(std::move(now)), readObjectsThreshold_(std::move(objectsThreshold))
+{
+}
 
 PracticeJournal::~PracticeJournal() = default;
 
@@ -53,7 +56,7 @@ std::string PracticeJournal::defaultPath()
 void PracticeJournal::open()
 {
     if (store() != nullptr && !suggestion_)
-        suggestion_ = suggestSpan(history_);
+        suggestion_ = suggestSpan(history_, objectsThreshold());
 }
 
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
@@ -120,7 +123,7 @@ void PracticeJournal::score(int score)
     if (history_.size() > kHistory)
         history_.erase(history_.begin());
     currentScore_ = score;
-    suggestion_ = suggestSpan(history_);
+    suggestion_ = suggestSpan(history_, objectsThreshold());
     if (journal == nullptr)
         return;
     try {
@@ -173,7 +176,34 @@ bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketc
 bool PracticeJournal::keepTrial(TrialRecord trial)
 {
     trial.time = localTimestamp(now_());
-    return change([&](JournalStore& journal) { journal.addTrial(trial); });
+    return change([&](JournalStore& journal) {
+        journal.addTrial(trial);
+        thresholdRead_ = false;
+        trialKept_ = true;
+    });
+}
+
+std::optional<Span> PracticeJournal::suggestedSpan() const
+{
+    if (trialKept_) {
+        trialKept_ = false;
+        suggestion_ = suggestSpan(history_, objectsThreshold());
+    }
+    return suggestion_;
+}
+
+std::optional<double> PracticeJournal::objectsThreshold() const
+{
+    if (thresholdRead_ || !store_ || !readObjectsThreshold_)
+        return objectsThreshold_;
+    thresholdRead_ = true;
+    try {
+        objectsThreshold_ = readObjectsThreshold_(*store_);
+    } catch (const GlanceError&) {
+        // The threshold only bounds the suggestion; without it the scores alone suggest.
+        objectsThreshold_.reset();
+    }
+    return objectsThreshold_;
 }
 
 template <typename Records, typename Read>

@@ -36,9 +36,13 @@ struct TrialReading {
 class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;
+    // The glance test's objects threshold in ms as the journal's trials tell it, none before there
+    // is one: the suggested span heeds it (suggestSpan). Given by the glance test, a floor above.
+    using ObjectsThreshold = std::function<std::optional<double>(const JournalStore&)>;
 
     // The journal is opened by open(), or else when it is first needed.
-    explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); });
+    explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); },
+                             ObjectsThreshold objectsThreshold = {});
     ~PracticeJournal();
 
     // journal.sqlite3 in the user's data folder; empty when the user has no home folder.
@@ -82,8 +86,8 @@ public:
     std::optional<int> currentScore() const { return currentScore_; }
     // The picture being judged as its record holds it, but for its time and score.
     const JournalRecord& picture() const { return picture_; }
-    // The span to try next, once there is a score.
-    std::optional<Span> suggestedSpan() const { return suggestion_; }
+    // The span to try next, once there is a score or an objects threshold.
+    std::optional<Span> suggestedSpan() const;
     // One plain sentence about the journal for the user: that scores are not being saved and
     // why (told once a run, and cleared when a score is saved again), or that a damaged journal
     // was moved aside; empty when there is nothing to say.
@@ -108,6 +112,8 @@ private:
     template <typename Change>
     bool change(Change&& change);
     void notSaved(const std::string& reason);
+    // The objects threshold, read from the open journal when first needed and again after a trial.
+    std::optional<double> objectsThreshold() const;
     // What readAll() and readTrials() share: `what` names the records in the problem's sentence.
     template <typename Records, typename Read>
     std::pair<Records, std::string> readEvery(const std::string& what, Read read);
@@ -127,7 +133,13 @@ private:
 
     std::vector<ScoredSpan> history_; // the latest scores, the last one first to go
     bool historyLoaded_ = false;
-    std::optional<Span> suggestion_;
+    ObjectsThreshold readObjectsThreshold_;
+    // Worked out again only when asked for after a trial was kept: a run keeps a trial every few
+    // seconds, and reading every objects trial each time would be wasted.
+    mutable std::optional<Span> suggestion_;
+    mutable std::optional<double> objectsThreshold_;
+    mutable bool thresholdRead_ = false;
+    mutable bool trialKept_ = false;
     std::string notice_;
     bool toldNotSaved_ = false;
     std::string openFailure_; // why the journal could not be opened for writing

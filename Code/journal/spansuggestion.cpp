@@ -8,9 +8,7 @@ bool good(int score)
     return score >= 3;
 }
 
-} // namespace
-
-std::optional<Span> suggestSpan(const std::vector<ScoredSpan>& recent)
+std::optional<Span> fromScores(const std::vector<ScoredSpan>& recent)
 {
     if (recent.empty())
         return std::nullopt;
@@ -29,6 +27,31 @@ std::optional<Span> suggestSpan(const std::vector<ScoredSpan>& recent)
             return span->shorter().value_or(*span);
     }
     return span;
+}
+
+} // namespace
+
+Span shortestSuggestion(double objectsThresholdMs)
+{
+    // The list runs from the longest to the shortest: the last flash long enough is the shortest.
+    const Span longest = *Span::ofMilliseconds(1000);
+    Span shortest = longest;
+    for (const Span span : Span::all()) {
+        if (span.index() > longest.index() && span.milliseconds() >= kThresholdsInShortestSuggestion * objectsThresholdMs)
+            shortest = span;
+    }
+    return shortest;
+}
+
+std::optional<Span> suggestSpan(const std::vector<ScoredSpan>& recent, std::optional<double> objectsThresholdMs)
+{
+    const std::optional<Span> suggested = fromScores(recent);
+    if (!objectsThresholdMs)
+        return suggested;
+    const Span shortest = shortestSuggestion(*objectsThresholdMs);
+    if (!suggested || suggested->index() > shortest.index())
+        return shortest;
+    return suggested;
 }
 
 } // namespace glancework

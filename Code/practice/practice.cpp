@@ -5,6 +5,7 @@
 
 #include "journal/journaltime.h"
 #include "base/process.h"
+#include "glancetest/glanceprogress.h"
 #include "jpeg/picturescaling.h"
 #include "practice/picturequeue.h"
 #include "practice/reviewschedule.h"
@@ -64,7 +65,7 @@ Practice::Practice(PracticeElements window, Platform platform, std::string journ
       training_(*this, withLoader(std::move(platform), [this](const std::string& path, DecodeBox box) {
                     return loadPicture(path, box);
                 })),
-      journal_(std::move(journalPath), std::move(wallClock)),
+      journal_(std::move(journalPath), std::move(wallClock), objectsThresholdIn),
       recall_(window.recall, journal_, sketchesFolderBeside(journal_.path()))
 {
 }
@@ -288,7 +289,7 @@ void Practice::FileListBox1Drop(const std::string& folder)
 
 void Practice::ProgressButtonClick()
 {
-    window_.progress.showProgress(records(), today(), journal_.path());
+    window_.progress.showProgress(records(), journal_.readTrials(), today(), journal_.path());
 }
 
 void Practice::SessionButtonClick()

@@ -20,9 +20,10 @@ public:
     virtual void showNextSpan(std::optional<Span> span) = 0;
     // One sentence about the journal; empty hides it.
     virtual void showNotice(const std::string& notice) = 0;
-    // The progress window with every record (or why not all are there), today as a day number,
-    // and the journal's path, which its export reads.
-    virtual void showProgress(const JournalReading& reading, int today, const std::string& journalPath) = 0;
+    // The progress window with every record (or why not all are there), the glance test's trials
+    // (likewise), today as a day number, and the journal's path, which its export reads.
+    virtual void showProgress(const JournalReading& reading, const TrialReading& trials, int today,
+                              const std::string& journalPath) = 0;
 };
 
 } // namespace glancework

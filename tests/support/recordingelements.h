@@ -92,9 +92,10 @@ public:
     }
     double screenScale() const override { return 1.0; }
     DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
-    void showProgress(const JournalReading& reading, int today, const std::string&) override
+    void showProgress(const JournalReading& reading, const TrialReading& trials, int today, const std::string&) override
     {
         progressShown = reading.records.size();
+        progressTrialsShown = trials.trials.size();
         progressToday = today;
         log.push_back("progress");
     }
@@ -197,8 +198,9 @@ public:
     int duePictures = -1;
     std::string sessionRefusal;
     std::string refusedPlan;
-    // The progress window as last shown: how many records, on which day.
+    // The progress window as last shown: how many records and trials, on which day.
     std::size_t progressShown = 0;
+    std::size_t progressTrialsShown = 0;
     int progressToday = 0;
 
     // The recall pad as last shown, and the sketches asked to be written.

@@ -73,14 +73,15 @@ void ProgressControls::showNotice(const std::string& notice)
     JournalNotice->setVisible(!notice.empty());
 }
 
-void ProgressControls::showProgress(const glancework::JournalReading& reading, int today,
-                                    const std::string& journalPath)
+void ProgressControls::showProgress(const glancework::JournalReading& reading, const glancework::TrialReading& trials,
+                                    int today, const std::string& journalPath)
 {
     if (Progress == nullptr) {
         Progress = new ProgressWindow(journalPath, window_);
         Progress->setWindowFlag(Qt::Window);
     }
     Progress->showRecords(reading.records, today, fromBytes(reading.problem));
+    Progress->showTrials(trials.trials, today, fromBytes(trials.problem));
     Progress->show();
     Progress->raise();
     Progress->activateWindow();

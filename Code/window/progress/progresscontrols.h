@@ -37,7 +37,8 @@ public:
     void showNextSpan(std::optional<glancework::Span> span) override;
     void showNotice(const std::string& notice) override;
     // The progress window, made when first shown; journalPath is where its export reads from.
-    void showProgress(const glancework::JournalReading& reading, int today, const std::string& journalPath) override;
+    void showProgress(const glancework::JournalReading& reading, const glancework::TrialReading& trials, int today,
+                      const std::string& journalPath) override;
 
     ScoreRow* ScoreButtons;
     QLabel* NextSpanLabel;
