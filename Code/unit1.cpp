@@ -210,7 +210,7 @@ void TGlancework::createElements()
     // Beside the layout, covering none of it: the score row and the suggested span in the strip
     // between the picture box and the logo, the Progress button left of the libraries' title.
     progress_ = new ProgressControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
-                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
+                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26), MainImage},
                                      this);
     // Beside the layout too: "Session…" left of the title, a session's line between the journal's
     // notice and the publisher's, the ready cue over the cover.

@@ -10,8 +10,10 @@
 #include "window/shared/bytetext.h"
 #include "window/progress/progresswindow.h"
 #include "window/shared/scorerow.h"
+#include "window/shared/windowplacement.h"
 
-ProgressControls::ProgressControls(const Places& places, QWidget* window) : QObject(window), window_(window)
+ProgressControls::ProgressControls(const Places& places, QWidget* window)
+    : QObject(window), window_(window), keepClear_(places.keepClear)
 {
     ScoreButtons = new ScoreRow(places.pictureFrame);
     ScoreButtons->setObjectName(QStringLiteral("ScoreRow"));
@@ -81,6 +83,8 @@ void ProgressControls::showProgress(const glancework::JournalReading& reading, i
         Progress->setWindowFlag(Qt::Window);
     }
     Progress->showRecords(reading.records, today, fromBytes(reading.problem));
+    if (!Progress->isVisible())
+        placeBeside(Progress, window_, keepClear_);
     Progress->show();
     Progress->raise();
     Progress->activateWindow();

@@ -29,6 +29,7 @@ public:
         QRect notice;
         QWidget* client;
         QRect progressButton;
+        QWidget* keepClear; // the picture box: the progress window opens clear of it
     };
 
     ProgressControls(const Places& places, QWidget* window);
@@ -48,4 +49,5 @@ public:
 
 private:
     QWidget* window_;
+    QWidget* keepClear_;
 };
