@@ -60,6 +60,12 @@ void ProgressControls::showScoring(bool open, std::optional<int> score)
     ScoreButtons->showScore(score);
 }
 
+void ProgressControls::showScoreTaken(int score, bool saved)
+{
+    const QString sign = QStringLiteral("Scored: ") + ScoreRow::caption(score);
+    emit scoreTaken(saved ? sign : sign + QStringLiteral(" \u00B7 not saved"));
+}
+
 void ProgressControls::showNextSpan(std::optional<glancework::Span> span)
 {
     if (span)
