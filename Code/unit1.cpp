@@ -249,8 +249,10 @@ void TGlancework::bindEvents()
     connect(sessions_->Timer, &QTimer::timeout, this, &TGlancework::SessionTimerTimer);
     connect(sessions_, &SessionControls::startRequested, this, &TGlancework::SessionStart);
     connect(sessions_, &SessionControls::practiseAgainRequested, this, &TGlancework::PractiseAgainClick);
-    // The session's line goes wherever the picture box is, full screen too.
+    // The session's line goes wherever the picture box is, full screen too, and so does the sign
+    // of a score taken.
     connect(sessions_, &SessionControls::statusShown, box_, &PictureBoxControls::showStatus);
+    connect(progress_, &ProgressControls::scoreTaken, box_, &PictureBoxControls::showScoreTaken);
     connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
     connect(recall_, &RecallControls::descriptionChanged, this, &TGlancework::DescriptionChange);
     connect(recall_, &RecallControls::sketchChanged, this, &TGlancework::SketchChange);
