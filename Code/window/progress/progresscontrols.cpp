@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextOption>
 
 #include "window/shared/bytetext.h"
@@ -42,10 +43,17 @@ ProgressControls::ProgressControls(const Places& places, QWidget* window)
     QPalette background = JournalNotice->palette();
     background.setColor(QPalette::Base, Qt::transparent);
     JournalNotice->setPalette(background);
-    // Whole lines only: two of them, the rest a scroll away.
+    // Whole lines only: two of them, the rest a scroll away. The text edit scrolls when its text
+    // reaches its last row of pixels: a pixel more, and a sentence of two lines shows still.
     QRect box = places.notice;
-    box.setHeight(std::min(box.height(), 2 * JournalNotice->fontMetrics().lineSpacing()));
+    box.setHeight(std::min(box.height(), 2 * JournalNotice->fontMetrics().lineSpacing() + 1));
     JournalNotice->setGeometry(box);
+    // A slim bar with no arrows: the two of a bar this short looked like a spin box's.
+    JournalNotice->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 7px; margin: 1px 0; background: transparent; border: none; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 3px; min-height: 10px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     JournalNotice->hide();
 
     ProgressButton = new QPushButton(QStringLiteral("Progress"), places.client);
