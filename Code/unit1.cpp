@@ -210,7 +210,7 @@ void TGlancework::createElements()
     // Beside the layout, covering none of it: the score row and the suggested span in the strip
     // between the picture box and the logo, the Progress button left of the libraries' title.
     progress_ = new ProgressControls({PictureGroupBox, inFrame(40, 438, 480, 26), inFrame(380, 468, 140, 16),
-                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26)},
+                                      inFrame(40, 468, 336, 32), client_, QRect(544, 18, 66, 26), MainImage},
                                      this);
     // Beside the layout too: "Session…" left of the title, a session's line between the journal's
     // notice and the publisher's, the ready cue over the cover.
@@ -249,8 +249,10 @@ void TGlancework::bindEvents()
     connect(sessions_->Timer, &QTimer::timeout, this, &TGlancework::SessionTimerTimer);
     connect(sessions_, &SessionControls::startRequested, this, &TGlancework::SessionStart);
     connect(sessions_, &SessionControls::practiseAgainRequested, this, &TGlancework::PractiseAgainClick);
-    // The session's line goes wherever the picture box is, full screen too.
+    // The session's line goes wherever the picture box is, full screen too, and so does the sign
+    // of a score taken.
     connect(sessions_, &SessionControls::statusShown, box_, &PictureBoxControls::showStatus);
+    connect(progress_, &ProgressControls::scoreTaken, box_, &PictureBoxControls::showScoreTaken);
     connect(recall_, &RecallControls::describeClicked, this, &TGlancework::DescribeButtonClick);
     connect(recall_, &RecallControls::descriptionChanged, this, &TGlancework::DescriptionChange);
     connect(recall_, &RecallControls::sketchChanged, this, &TGlancework::SketchChange);

@@ -1,6 +1,7 @@
 // The full-screen view, offscreen on a wide screen at twice the layout's scale: the layers in the
 // largest 4:3 box, decoded for it in device pixels, the keys there, and Esc and F11 back to the
-// window with every layer in its place.
+// window with every layer in its place; the key J named over the card, each score shown as it is
+// taken, and a session's line in letters sized to the screen.
 #include "unit1.h"
 
 #include <filesystem>
@@ -143,7 +144,7 @@ TEST_F(FullScreen, ASessionsPlanShowsItFullScreenWithItsReadyCueAndTheFirstEscOn
     const auto* status = view->findChild<QLabel*>(QStringLiteral("FullScreenStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Close up · picture 1 of 3"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Close up\npicture 1 of 3\n"))) << status->text().toStdString();
     EXPECT_FALSE(status->geometry().intersects(view->box())) << "in the surround, clear of the picture";
 
     press(Qt::Key_Space);
@@ -162,6 +163,73 @@ TEST_F(FullScreen, ASessionsPlanShowsItFullScreenWithItsReadyCueAndTheFirstEscOn
     ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
     press(Qt::Key_Escape);
     EXPECT_EQ(window->practice().session(), nullptr) << "the second ends the session";
+    EXPECT_TRUE(failures.empty());
+}
+
+// Full screen shows neither "Judge your results" nor the score row: the view names the key over
+// the card while it can be pressed, and shows each score for a moment as it is taken.
+TEST_F(FullScreen, TheCardNamesTheKeyThatJudgesAndEachScoreTakenIsShown)
+{
+    press(Qt::Key_F11);
+    FullScreenView* view = window->pictureBoxControls().fullScreenView();
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_N);
+    window->Timespan->setCurrentIndex(8);
+    window->TimespanChange();
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->judgeHint(), "") << "not over the picture during the flash";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000)) << "the flash did not end";
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->judgeHint().isEmpty(); }));
+    EXPECT_EQ(view->judgeHint(), "Press J to judge your results");
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->judgeHint(), "") << "gone before the picture of the next flash is painted";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000)) << "the flash did not end";
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->judgeHint().isEmpty(); }));
+    press(Qt::Key_J);
+    EXPECT_EQ(view->judgeHint(), "");
+    EXPECT_EQ(view->scoreTaken(), "");
+    press(Qt::Key_3);
+    EXPECT_EQ(view->scoreTaken(), "Scored: 3 Most of it");
+    press(Qt::Key_2);
+    EXPECT_EQ(view->scoreTaken(), "Scored: 2 The gist") << "the score that replaced it";
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->scoreTaken().isEmpty(); }, 60000)) << "it goes by itself";
+    press(Qt::Key_4);
+    ASSERT_EQ(view->scoreTaken(), "Scored: 4 Every detail");
+    press(Qt::Key_N);
+    window->Timespan->setCurrentIndex(8);
+    window->TimespanChange();
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->scoreTaken(), "") << "gone before the next flash's picture is painted";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000)) << "the flash did not end";
+
+    press(Qt::Key_F11);
+    press(Qt::Key_4);
+    EXPECT_EQ(view->scoreTaken(), "") << "the window has its score row";
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(FullScreen, ASessionsLineStandsBesideTheBoxInLettersSizedToTheScreenAPartALine)
+{
+    SessionPlan plan{.name = "Close up", .stages = {{12, *Span::atIndex(8)}}, .recallLimitSeconds = 2, .fullScreen = true};
+    window->SessionStart(plan);
+    FullScreenView* view = window->pictureBoxControls().fullScreenView();
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->pictureBoxControls().isShown(Element::NowDescribeImage); }, 5000));
+    const auto* status = view->findChild<QLabel*>(QStringLiteral("FullScreenStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "Close up\npicture 1 of 12\n1/4 second\njudge in 2 s") << "no part broken in two";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->judgeHint(), "") << "J does nothing while the recall limit runs";
+    EXPECT_FALSE(status->geometry().intersects(view->box()));
+    EXPECT_TRUE(view->rect().contains(status->geometry()));
+    EXPECT_GE(status->sizeHint().width(), 1) << status->text().toStdString();
+    EXPECT_LE(status->sizeHint().width(), status->width()) << "every line whole";
+    // 1080 pixels high: letters of at least 18 pixels, not the window's 13.
+    EXPECT_GE(status->font().pixelSize(), view->box().height() / 60);
+    EXPECT_GE(QFontMetrics(status->font()).height(), 2 * QFontMetrics(window->font()).height() - 4);
+    EXPECT_TRUE(QTest::qWaitFor([view] { return !view->judgeHint().isEmpty(); }, 60000)) << "named once the limit is over";
     EXPECT_TRUE(failures.empty());
 }
 

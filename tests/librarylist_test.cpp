@@ -1,5 +1,5 @@
-// The library list in the window: it reports only a changed entry, and entry names reach the
-// handler as their bytes.
+// The library list in the window: it reports only a changed entry, entry names reach the handler
+// as their bytes, and a library made or removed while the window is open shows at once.
 #include "window/libraries/librarylist.h"
 
 #include <filesystem>
@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 
+#include "base/paths.h"
 #include "windowrig.h"
 
 using namespace glancework;
@@ -77,6 +79,46 @@ TEST_F(Window, EntryNamesReachTheHandlerAsTheirBytes)
     const auto listed = window->FileListBox1->findItems("two", Qt::MatchStartsWith);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_FALSE(listed.front()->text().contains('\n')) << "a row stays one line";
+}
+
+// The library tool, in a process of its own, makes a library while the window is open: it is
+// listed without a restart, the chosen entry stays chosen, and nothing counts as a new choice.
+TEST_F(Window, ALibraryMadeOrRemovedWhileTheWindowIsOpenShowsAndTheChosenEntryStays)
+{
+    const std::string categories = folder.path() + "/Categories";
+    writeFile(categories + "/05-Flowers-info.txt", std::string("Flowers."));
+    auto window = open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    clickEntry(*window, "05-Flowers-info.txt");
+    const QSignalSpy reports(window->FileListBox1, &LibraryList::fileChanged);
+    const auto listed = [&window](const std::string& entry) {
+        const auto entries = window->FileListBox1->entries();
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    const auto chosen = [&window] {
+        const auto selected = window->FileListBox1->selectedItems();
+        return selected.size() == 1 ? selected.front()->text().toStdString() : std::string();
+    };
+
+    // As the tool makes one: its folder under a hidden name, renamed, then its description.
+    ASSERT_EQ(makeFolder(categories + "/.07-Holiday.new-42"), 0);
+    ASSERT_EQ(renamePath(categories + "/.07-Holiday.new-42", categories + "/07-Holiday"), 0);
+    writeFile(categories + "/07-Holiday-info.txt", std::string("Our holiday."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("07-Holiday-info.txt"); }, 60000)) << "not listed";
+    EXPECT_EQ(window->FileListBox1->entries(),
+              (std::vector<std::string>{"01-Random-info.txt", "05-Flowers-info.txt", "07-Holiday-info.txt"}));
+    EXPECT_EQ(chosen(), "05-Flowers-info.txt");
+    clickEntry(*window, "05-Flowers-info.txt");
+    EXPECT_EQ(reports.count(), 0) << "the entry reported last is not reported again";
+
+    ASSERT_EQ(removeFile(categories + "/01-Random-info.txt"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed("01-Random-info.txt"); }, 60000)) << "still listed";
+    EXPECT_EQ(chosen(), "05-Flowers-info.txt");
+    EXPECT_EQ(reports.count(), 0) << "choosing stays the user's";
+    clickEntry(*window, "07-Holiday-info.txt");
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_EQ(window->training().library().FileDir, categories + "/07-Holiday");
 }
 
 } // namespace

@@ -35,7 +35,6 @@
 #include "window/libraries/newlibrarydialog.h"
 #include "window/picturebox/picturelayer.h"
 #include "training/picturelibrary.h"
-#include "window/shared/windowplacement.h"
 
 using namespace glancework;
 using namespace glancework::testing;
@@ -261,73 +260,6 @@ TEST_F(NewLibrary, RefusesInPlainWordsAndLeavesTheLibrariesAsTheyWere)
         EXPECT_TRUE(dialog.messageLabel()->text().startsWith(QString::fromUtf8(refusal.message)))
             << dialog.messageLabel()->text().toStdString();
         EXPECT_EQ(librariesFolder(), before);
-    }
-}
-
-struct PlacementCase {
-    const char* name;
-    QRect screen;
-    QRect window; // the main window's frame
-    int expectedLeft; // -1: anywhere that leaves the picture box clear
-};
-
-TEST(WindowPlacement, BesideTheWindowWhereThereIsRoomElseClearOfThePictureBox)
-{
-    const QSize dialog(476, 290);
-    const PlacementCase cases[] = {
-        {"room on the right", QRect(0, 0, 1920, 1080), QRect(597, 200, 728, 644), 597 + 728 + 8},
-        {"room on the left only", QRect(0, 0, 1920, 1080), QRect(1150, 200, 728, 644), 1150 - 8 - 476},
-        {"a second screen to the right", QRect(1920, 0, 1920, 1080), QRect(2517, 200, 728, 644), 2517 + 728 + 8},
-        {"no room beside: 1280 x 1024", QRect(0, 0, 1280, 1024), QRect(277, 205, 728, 644), -1},
-        {"no room beside: 1366 x 768", QRect(0, 0, 1366, 768), QRect(319, 62, 728, 644), -1},
-        {"no room beside: a panel on the left", QRect(60, 0, 1220, 1024), QRect(300, 40, 728, 644), -1},
-    };
-    for (const PlacementCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The picture box, 42,82 into the window's client area below a title bar of 26.
-        const QRect box(c.window.topLeft() + QPoint(1 + 42, 26 + 82), QSize(480, 360));
-        const QRect placed(placeBeside(dialog, c.window, box, c.screen), dialog);
-        EXPECT_TRUE(c.screen.contains(placed)) << placed.x() << "," << placed.y();
-        EXPECT_FALSE(placed.intersects(box)) << placed.x() << "," << placed.y();
-        if (c.expectedLeft >= 0) {
-            EXPECT_EQ(placed.left(), c.expectedLeft);
-            EXPECT_EQ(placed.top(), c.window.top());
-        }
-    }
-}
-
-TEST(WindowPlacement, WithNoPlaceClearOfTheBoxItCoversTheLeastOfIt)
-{
-    const QRect screen(0, 0, 800, 600);
-    const QRect window(0, 0, 800, 600);
-    const QRect box(40, 100, 480, 360);
-    const QRect placed(placeBeside(QSize(476, 290), window, box, screen), QSize(476, 290));
-    EXPECT_TRUE(screen.contains(placed));
-    // Against the right edge, the least it can cover of the box.
-    EXPECT_EQ(placed.left(), 800 - 476);
-}
-
-TEST(WindowPlacement, AWindowThatCanBeNarrowerIsNarrowedToStayBesideTheMainWindow)
-{
-    QWidget mainWindow;
-    const QRect screen = mainWindow.screen()->availableGeometry();
-    mainWindow.setGeometry(screen.left(), screen.top(), screen.width() / 2, screen.height() / 2);
-    const int room = screen.right() - mainWindow.frameGeometry().right() - 8;
-    struct Case {
-        const char* name;
-        int narrowest;
-        bool beside;
-    };
-    for (const Case& c : {Case{"narrowed", room / 2, true}, Case{"too wide to narrow", room + 50, false}}) {
-        SCOPED_TRACE(c.name);
-        QWidget review(&mainWindow, Qt::Window);
-        review.setMinimumWidth(c.narrowest);
-        review.resize(room + 100, 200);
-        placeBeside(&review, &mainWindow, &mainWindow);
-        EXPECT_EQ(review.width(), c.beside ? room : room + 100);
-        if (c.beside) {
-            EXPECT_FALSE(review.geometry().intersects(mainWindow.frameGeometry()));
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 // What the base library's platform files promise above the system calls they wrap: which kinds
-// of file open, the errors callers tell apart, and that nothing waits on a FIFO.
+// of file open, the errors callers tell apart, that nothing waits on a FIFO, and which changes of
+// a folder are told.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "base/errorreason.h"
 #include "base/files.h"
+#include "base/folderwatch.h"
 #include "base/paths.h"
 #include "base/workingfolder.h"
 #include "jpegwriter.h"
@@ -25,6 +28,7 @@
 using namespace glancework;
 using glancework::testing::makeSocket;
 using glancework::testing::TempFolder;
+using glancework::testing::writeFile;
 
 namespace {
 
@@ -252,6 +256,46 @@ TEST(ReplacingFailure, SaysWhetherTheFileTheFolderOrTheDiskRefused)
     }
     EXPECT_EQ(writingFailure(EPERM, temp.path()), "Glancework may not write in " + temp.path())
         << "a folder that refuses is told as before";
+}
+
+struct FolderChange {
+    const char* name;
+    std::function<void(const std::string& folder)> change;
+    bool told;
+};
+
+// A list of the folder's entries is read again when one comes, goes or is renamed; what is
+// written inside a library's own folder changes nothing of it. The system queues a change before
+// the call that made it returns, so one that is not told is not there to take right after.
+TEST(FolderWatch, TellsOfEntriesThatComeGoOrAreRenamedNotOfWhatChangesInThem)
+{
+    TempFolder temp;
+    const std::string folder = temp.path() + "/Categories";
+    ASSERT_EQ(makeFolder(folder), 0);
+    ASSERT_EQ(makeFolder(folder + "/01-Random"), 0);
+    FolderWatch watch(folder);
+    ASSERT_GE(watch.descriptor(), 0);
+    EXPECT_FALSE(watch.takeChanges()) << "nothing changed yet";
+    const FolderChange changes[] = {
+        {"a picture written inside a library", [](const std::string& f) { writeFile(f + "/01-Random/1.jpg", std::string("x")); }, false},
+        {"a library's folder made hidden, as the tool starts",
+         [](const std::string& f) { ASSERT_EQ(makeFolder(f + "/.07-New.new-42"), 0); }, true},
+        {"renamed to its name, made", [](const std::string& f) { ASSERT_EQ(renamePath(f + "/.07-New.new-42", f + "/07-New"), 0); }, true},
+        {"its description written", [](const std::string& f) { writeFile(f + "/07-New-info.txt", std::string("New.")); }, true},
+        {"its description rewritten in place", [](const std::string& f) { writeFile(f + "/07-New-info.txt", std::string("Newer.")); }, false},
+        {"its description removed", [](const std::string& f) { ASSERT_EQ(removeFile(f + "/07-New-info.txt"), 0); }, true},
+    };
+    for (const FolderChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change(folder);
+        if (c.told) {
+            pollfd readable{watch.descriptor(), POLLIN, 0};
+            ASSERT_EQ(::poll(&readable, 1, 60000), 1);
+        }
+        EXPECT_EQ(watch.takeChanges(), c.told);
+        EXPECT_FALSE(watch.takeChanges()) << "told once";
+    }
+    EXPECT_EQ(FolderWatch(temp.path() + "/none").descriptor(), -1) << "a folder that is not there is not watched";
 }
 
 } // namespace

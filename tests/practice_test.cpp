@@ -37,6 +37,9 @@ bool contains(const Log& log, const std::string& entry)
 
 class PracticeCycle : public PracticeRig {
 public:
+    // The practice's worker may be decoding ahead through the loads' loader: it goes first.
+    ~PracticeCycle() override { practice.reset(); }
+
     // The window's start, each picture's decode counted.
     Practice& open() { return PracticeRig::open(loads.loader()); }
 
@@ -166,6 +169,41 @@ TEST_F(PracticeCycle, ScoreKeysRecordTheJudgedPictureWithItsTimeOnScreenAndSugge
     EXPECT_EQ(stored[0].shownMs, 250.41) << "to the hundredth of a millisecond";
     EXPECT_EQ(stored[0].shownClock, ShownClock::Program);
     EXPECT_EQ(elements.noticeShown, "");
+}
+
+struct ScoreTakenCase {
+    const char* name;
+    bool journalInTheWay;
+    bool saved;
+};
+
+// The full-screen view shows each score as it is taken, as the score row would: a sign that
+// tells too when the journal could not keep it.
+TEST_F(PracticeCycle, EachScoreTakenIsToldWithWhetherTheJournalKeptIt)
+{
+    for (const ScoreTakenCase& c : {ScoreTakenCase{"a journal", false, true},
+                                    ScoreTakenCase{"a file where the journal's folder should be", true, false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path() + "/data");
+        if (c.journalInTheWay)
+            writeFile(folder.path() + "/data", std::string("in the way"));
+        elements.scoresTaken.clear();
+        open();
+        practice->NewPicButtonClick();
+        chooseSpan(8);
+        practice->keyPressed(TrainingKey::Score3);
+        flashToCard();
+        practice->score(3);
+        EXPECT_TRUE(elements.scoresTaken.empty()) << "nothing is judged yet: no score is taken";
+        practice->JudgeResultsButtonClick();
+        practice->keyPressed(TrainingKey::Score3);
+        practice->keyPressed(TrainingKey::Score4);
+        EXPECT_EQ(elements.scoresTaken, (std::vector<std::pair<int, bool>>{{3, c.saved}, {4, c.saved}}));
+        if (c.saved) {
+            EXPECT_EQ(records().size(), 1u);
+        }
+        practice.reset();
+    }
 }
 
 struct FlashRecordCase {

@@ -244,6 +244,60 @@ TEST_F(SessionRun, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)
     EXPECT_EQ(elements.sessionTimerFor, -1);
 }
 
+// "Next:" under the picture box says what the session does next, not what free training would
+// suggest from the latest scores: here 1/10 second, after two good scores at 1/4 second.
+TEST_F(SessionRun, NextSaysTheSpanTheSessionFlashesItsNextPictureAt)
+{
+    {
+        JournalStore store(journal);
+        for (int score : {4, 3})
+            store.add({0, "2026-06-16T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
+    }
+    open();
+    ASSERT_EQ(elements.nextSpanShown, span(100));
+    SessionPlan ladder = plan("Ladder", {{1, span(5000)}, {2, span(1000)}});
+    ladder.pauseSeconds = 2;
+    ASSERT_EQ(practice->startSession(ladder), "");
+    EXPECT_EQ(elements.nextSpanShown, span(1000)) << "picture 2, the next stage's first";
+    stepWithKeys(3);
+    ASSERT_TRUE(practice->session()->plan().pauseSeconds > 0 && elements.sessionStatus.find("pause") != std::string::npos);
+    EXPECT_EQ(elements.nextSpanShown, span(1000)) << "in the pause: the stage it leads to";
+    practice->keyPressed(TrainingKey::Flash);
+    EXPECT_EQ(elements.sessionStatus, "Ladder \u00B7 picture 2 of 3 \u00B7 1 second");
+    EXPECT_EQ(elements.nextSpanShown, span(1000)) << "picture 3";
+    stepWithKeys(4);
+    EXPECT_EQ(elements.sessionStatus, "Ladder \u00B7 picture 3 of 3 \u00B7 1 second");
+    EXPECT_EQ(elements.nextSpanShown, std::nullopt) << "the last picture: nothing follows";
+    stepWithKeys(4);
+    EXPECT_EQ(practice->session(), nullptr);
+    EXPECT_EQ(elements.nextSpanShown, practice->journal().suggestedSpan()) << "free training's suggestion again";
+    EXPECT_EQ(elements.nextSpanShown, span(500)) << "two good scores at 1 second";
+
+    ASSERT_EQ(practice->startSession(builtInPlans()[2]), "");
+    EXPECT_EQ(elements.nextSpanShown, practice->journal().suggestedSpan())
+        << "Where you stand leaves the next span to the scores";
+}
+
+TEST_F(SessionRun, TheReviewSaysWhichScoresTheJournalDidNotKeep)
+{
+    for (const bool journalInTheWay : {false, true}) {
+        SCOPED_TRACE(journalInTheWay ? "a file where the journal's folder should be" : "a journal");
+        std::filesystem::remove_all(folder.path() + "/data");
+        if (journalInTheWay)
+            writeFile(folder.path() + "/data", std::string("in the way"));
+        elements.reviews.clear();
+        open();
+        ASSERT_EQ(practice->startSession(plan("Two", {{2, span(500)}})), "");
+        stepWithKeys(3);
+        stepWithKeys(1);
+        ASSERT_EQ(elements.reviews.size(), 1u);
+        ASSERT_EQ(elements.reviews[0].pictures.size(), 2u);
+        for (const ScoredPicture& picture : elements.reviews[0].pictures)
+            EXPECT_EQ(picture.saved, !journalInTheWay);
+        practice.reset();
+    }
+}
+
 TEST_F(SessionRun, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
 {
     {

@@ -111,10 +111,10 @@ void PracticeJournal::closeScoring()
     recordId_ = 0;
 }
 
-void PracticeJournal::score(int score)
+bool PracticeJournal::score(int score)
 {
     if (!scoringOpen_ || score < 1 || score > 4)
-        return;
+        return false;
     JournalStore* journal = store();
     if (currentScore_ && !history_.empty())
         history_.back().score = score;
@@ -125,7 +125,7 @@ void PracticeJournal::score(int score)
     currentScore_ = score;
     suggestion_ = suggestSpan(history_, objectsThreshold());
     if (journal == nullptr)
-        return;
+        return false;
     try {
         if (recordId_ != 0) {
             journal->replaceScore(recordId_, score);
@@ -138,8 +138,10 @@ void PracticeJournal::score(int score)
         }
         if (toldNotSaved_)
             notice_.clear();
+        return true;
     } catch (const GlanceError& error) {
         notSaved(error.message());
+        return false;
     }
 }
 

@@ -68,9 +68,9 @@ public:
     void closeScoring();
 
     // Records the judged picture's score, or replaces the score it was given before; the record
-    // is committed to disk when this returns, or notice() tells why it could not be. Does
+    // is committed to disk when this returns true, or notice() tells why it could not be. Does
     // nothing while scoring is closed or for a score outside 1 to 4.
-    void score(int score);
+    bool score(int score);
 
     // What the user wrote down of the judged picture: the record a first score stores holds it.
     void recalled(const std::string& description);

@@ -261,14 +261,17 @@ void Practice::score(int score)
     const bool open = journal_.scoringOpen();
     if (open)
         recall_.scoring();
-    journal_.score(score);
+    const bool saved = journal_.score(score);
     if (open)
         recall_.scored();
     showJournalState();
-    if (!session_ || !open || score < 1 || score > 4)
+    if (!open || score < 1 || score > 4)
+        return;
+    window_.progress.showScoreTaken(score, saved);
+    if (!session_)
         return;
     const JournalRecord& picture = journal_.picture();
-    ScoredPicture scored{training_.view().layer(Element::MainImage).file, picture.spanMs, score, picture.shownMs};
+    ScoredPicture scored{training_.view().layer(Element::MainImage).file, picture.spanMs, score, picture.shownMs, saved};
     inSession([&] { session_->scored(std::move(scored)); });
 }
 
@@ -557,7 +560,8 @@ int Practice::today() const
 void Practice::showJournalState()
 {
     window_.progress.showScoring(journal_.scoringOpen(), journal_.currentScore());
-    window_.progress.showNextSpan(journal_.suggestedSpan());
+    // In a session, what the session does next rather than what free training would suggest.
+    window_.progress.showNextSpan(session_ ? session_->nextSpan() : journal_.suggestedSpan());
     std::string notice = journal_.notice();
     if (!notice.empty() && !recall_.notice().empty())
         notice += " ";

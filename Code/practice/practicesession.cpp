@@ -194,10 +194,24 @@ void PracticeSession::lockJudging(bool locked)
 
 Span PracticeSession::stepSpan() const
 {
-    if (const std::optional<Span>& span = session_.current().span)
-        return *span;
+    return spanOf(session_.current());
+}
+
+Span PracticeSession::spanOf(const SessionPicture& picture) const
+{
+    if (picture.span)
+        return *picture.span;
     const std::optional<Span> suggested = practice_.journal_.suggestedSpan();
     return suggested && !suggested->isFullTime() ? *suggested : Span::atStart();
+}
+
+std::optional<Span> PracticeSession::nextSpan() const
+{
+    if (waiting_ == Wait::Pause)
+        return stepSpan();
+    if (const SessionPicture* following = session_.following(); following != nullptr && !over_)
+        return spanOf(*following);
+    return std::nullopt;
 }
 
 void PracticeSession::showStatus()

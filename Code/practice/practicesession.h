@@ -4,6 +4,7 @@
 // span, a flash) as the user's buttons would, so the same rules run as outside a session.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     void stop();
     // The session's line, as the span chosen and the waits stand now.
     void showStatus();
+    // The span the session's next picture is flashed at (the stage's first, in the pause before
+    // it); none after the last picture.
+    std::optional<Span> nextSpan() const;
 
 private:
     // What the session waits for, on its own timer.
@@ -65,8 +69,9 @@ private:
     void prepareFollowing();
     void stopWaiting();
     void lockJudging(bool locked);
-    // The span the current picture is flashed at.
+    // The span the current picture is flashed at, or this one.
     Span stepSpan() const;
+    Span spanOf(const SessionPicture& picture) const;
 
     Practice& practice_;
     SessionElements& window_;

@@ -16,6 +16,10 @@ public:
 
     // The score row: shown while the judged picture can be scored, with the score it was given.
     virtual void showScoring(bool open, std::optional<int> score) = 0;
+    // A score key or button was taken for the judged picture, its score saved in the journal or
+    // not: a sign of it where the score row is not to be seen (full screen, or a session that
+    // moves on at once).
+    virtual void showScoreTaken(int score, bool saved) = 0;
     // "Next: …", the span to try next; none leaves it hidden.
     virtual void showNextSpan(std::optional<Span> span) = 0;
     // One sentence about the journal; empty hides it.

@@ -26,6 +26,7 @@ struct ScoredPicture {
     int spanMs = 0;
     int score = 0;
     std::optional<double> shownMs; // its last flash's time on screen, where it was measured
+    bool saved = true;             // its score is in the journal
 };
 
 // What the review at a session's end shows.

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "practice/practiceelements.h"
@@ -77,6 +78,7 @@ public:
         scoringShown = open;
         scoreShown = score;
     }
+    void showScoreTaken(int score, bool saved) override { scoresTaken.push_back({score, saved}); }
     void showNextSpan(std::optional<Span> span) override { nextSpanShown = span; }
     void showNotice(const std::string& notice) override { noticeShown = notice; }
     void setCountdownLead(Clock::duration duration) override { lead = duration; }
@@ -181,6 +183,8 @@ public:
     int selectedSpan = -1;
     bool scoringShown = false;
     std::optional<int> scoreShown;
+    // Each score taken, and whether it was saved.
+    std::vector<std::pair<int, bool>> scoresTaken;
     std::optional<Span> nextSpanShown;
     std::string noticeShown;
     Clock::duration lead{};

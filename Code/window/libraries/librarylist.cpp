@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSocketNotifier>
 
 #include "base/paths.h"
 
@@ -73,11 +74,32 @@ LibraryList::LibraryList(QWidget* parent) : QListWidget(parent)
     setAcceptDrops(true);
 }
 
+LibraryList::~LibraryList()
+{
+    // Before the watch it waits on closes.
+    delete changes_;
+}
+
 void LibraryList::setFolder(const std::string& folder)
 {
     folder_ = folder;
+    delete changes_;
+    changes_ = nullptr;
+    watch_ = std::make_unique<glancework::FolderWatch>(folder);
+    if (watch_->descriptor() >= 0) {
+        changes_ = new QSocketNotifier(watch_->descriptor(), QSocketNotifier::Read, this);
+        connect(changes_, &QSocketNotifier::activated, this, [this] {
+            if (watch_->takeChanges())
+                refresh();
+        });
+    }
+    fill();
+}
+
+void LibraryList::fill()
+{
     std::vector<std::pair<QString, std::string>> named;
-    for (std::string& name : ordinaryFilesIn(folder))
+    for (std::string& name : ordinaryFilesIn(folder_))
         named.emplace_back(displayName(name), std::move(name));
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
         const int order = QString::compare(a.first, b.first, Qt::CaseInsensitive);
@@ -99,13 +121,13 @@ void LibraryList::refresh()
     const QList<QListWidgetItem*> selected = selectedItems();
     if (selected.isEmpty()) {
         const std::optional<std::string> reported = reported_;
-        setFolder(folder_);
+        fill();
         reported_ = reported;
         return;
     }
     const QByteArray selectedName = selected.front()->data(kNameRole).toByteArray();
     const std::optional<std::string> reported = reported_;
-    setFolder(folder_);
+    fill();
     reported_ = reported;
     const QSignalBlocker quiet(this);
     for (int row = 0; row < count(); ++row) {

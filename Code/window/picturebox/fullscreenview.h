@@ -1,6 +1,9 @@
 // The full-screen practice view: while it is shown it hosts the window's three picture layers,
 // the same widgets driven by the same element operations, in the largest 4:3 box of the screen on
 // a dark surround. Leaving gives them back to the picture frame, where and as they were stacked.
+// What the window's buttons and score row would tell, the view tells over the box: the key that
+// judges while the card is up, and each score as it is taken; and a session's line in the
+// surround, sized to the screen.
 #pragma once
 
 #include <functional>
@@ -16,6 +19,7 @@
 class FramePresentation;
 class QLabel;
 class QScreen;
+class QTimer;
 class TrainingKeys;
 
 class FullScreenView : public QWidget {
@@ -39,9 +43,19 @@ public:
     QRect box() const;
     // The picture frame is hidden (the instructions are read): so are the layers here.
     void setFrameShown(bool shown);
-    // A session's line, in the surround beside or under the box; on a screen of the box's own
-    // shape there is no room for it, and the picture keeps the whole screen.
+    // A session's line, in the surround beside or under the box, in letters sized to the screen
+    // (beside it, each of its parts on a line of its own); on a screen of the box's own shape
+    // there is no room for it, and the picture keeps the whole screen.
     void setStatus(const QString& status);
+    // Over the foot of the box: which key judges, for the button the view does not show.
+    void setJudgeHint(bool shown);
+    // Over the foot of the box for a moment: the score just taken, as the score row would show it.
+    // It goes by itself, or as soon as the picture is flashed.
+    void showScoreTaken(const QString& sign);
+    void clearScoreTaken();
+    // What the foot of the box tells now; empty when nothing.
+    QString judgeHint() const;
+    QString scoreTaken() const;
     // The frame presentation of the view's own surface, where the display reports it.
     FramePresentation* presentation() const { return presentation_.get(); }
 
@@ -53,7 +67,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class Badge;
+
     void placeStatus();
+    void placeBadges();
 
     struct Home {
         QWidget* layer;
@@ -65,6 +82,10 @@ private:
     std::function<void()> escape_;
     QWidget* box_;
     QLabel* status_;
+    QString statusText_;
+    Badge* judgeHint_;
+    Badge* scoreTaken_;
+    QTimer* scoreTakenShown_;
     TrainingKeys* keys_;
     std::unique_ptr<FramePresentation> presentation_;
     // Where the layers came from: their frame, their places, and the siblings they lay under.

@@ -1,5 +1,7 @@
 #include "window/picturebox/pictureboxcontrols.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
@@ -70,6 +72,40 @@ void PictureBoxControls::showStatus(const QString& status)
         fullScreen_->setStatus(status);
 }
 
+void PictureBoxControls::showScoreTaken(const QString& sign)
+{
+    if (FullScreenView* view = fullScreenView())
+        view->showScoreTaken(sign);
+}
+
+bool PictureBoxControls::judgeHintWanted() const
+{
+    return fullScreenView() != nullptr && layerOnScreen() == card_ && isShown(Element::PictureGroupBox) &&
+        isShown(Element::JudgeResultsButton) && element(Element::JudgeResultsButton)->isEnabled();
+}
+
+void PictureBoxControls::showJudgeHint()
+{
+    FullScreenView* view = fullScreenView();
+    if (view == nullptr)
+        return;
+    if (!judgeHintWanted()) {
+        view->setJudgeHint(false);
+        return;
+    }
+    if (!view->judgeHint().isEmpty() || std::exchange(judgeHintAsked_, true))
+        return;
+    // Once the event is handled: the card at a flash's end is painted first, and alone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            judgeHintAsked_ = false;
+            if (judgeHintWanted())
+                fullScreenView()->setJudgeHint(true);
+        },
+        Qt::QueuedConnection);
+}
+
 void PictureBoxControls::follow(FramePresentation* presentation)
 {
     if (!presentation)
@@ -103,6 +139,10 @@ void PictureBoxControls::setVisible(Element element, bool visible)
         picture->setShown(visible);
     else
         this->element(element)->setVisible(visible);
+    // The picture flashed (or judged) shows alone.
+    if (element == Element::MainImage && visible && fullScreenView())
+        fullScreen_->clearScoreTaken();
+    showJudgeHint();
 }
 
 bool PictureBoxControls::overlapsPictureBox(QWidget* element) const
@@ -124,6 +164,7 @@ void PictureBoxControls::setPicture(Element layer, std::shared_ptr<const glancew
 {
     boxShows_ = nullptr;
     this->layer(layer)->setPicture(picture);
+    showJudgeHint();
 }
 
 glancework::Painted PictureBoxControls::repaintNow(Element element)
@@ -217,6 +258,7 @@ void PictureBoxControls::selectSpan(glancework::Span span)
 void PictureBoxControls::allowJudging(bool allowed)
 {
     element(Element::JudgeResultsButton)->setEnabled(allowed);
+    showJudgeHint();
 }
 
 void PictureBoxControls::setFullScreen(bool fullScreen)
@@ -234,6 +276,7 @@ void PictureBoxControls::setFullScreen(bool fullScreen)
         fullScreen_->enter(layout_.window->screen(), layers);
         fullScreen_->setFrameShown(isShown(Element::PictureGroupBox));
         fullScreen_->setStatus(status_);
+        showJudgeHint();
     } else if (fullScreen_ && fullScreen_->entered()) {
         fullScreen_->leave();
         layout_.window->activateWindow();

@@ -52,6 +52,8 @@ public:
     FullScreenView* fullScreenView() const;
     // A session's line, shown in the full-screen view's surround too.
     void showStatus(const QString& status);
+    // A score just taken: the full-screen view, where the score row is not to be seen, shows it.
+    void showScoreTaken(const QString& sign);
 
     void setVisible(glancework::Element element, bool visible) override;
     void setCaption(glancework::Element button, const std::string& caption) override;
@@ -91,6 +93,9 @@ private:
     PictureLayer* layerOnScreen() const;
     // Whether an element lies over the picture box, so that changing it changes the box.
     bool overlapsPictureBox(QWidget* element) const;
+    // Full screen, the key J is named over the card while "Judge your results" could be pressed.
+    bool judgeHintWanted() const;
+    void showJudgeHint();
 
     Layout layout_;
     PictureLayer* main_;
@@ -104,4 +109,5 @@ private:
     // Made when first asked for.
     FullScreenView* fullScreen_ = nullptr;
     QString status_;
+    bool judgeHintAsked_ = false;
 };

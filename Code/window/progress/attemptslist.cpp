@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <utility>
 
 #include <QAbstractTableModel>
 #include <QCache>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,6 +37,8 @@ using glancework::JournalRecord;
 namespace {
 
 constexpr QSize kThumbnail(96, 72);
+// The description's column at its narrowest: about five words a line.
+constexpr int kDescriptionWidth = 280;
 
 enum Column { When, Library, SpanColumn, Score, PictureColumn, SketchColumn, Description, kColumns };
 
@@ -137,6 +141,8 @@ public:
         }
         if (role == Qt::ToolTipRole && index.column() == Description && !r.description.empty())
             return fromBytes(r.description);
+        if (role == Qt::ToolTipRole && index.column() == Library)
+            return fromBytes(r.library);
         if (role == Qt::DecorationRole && (index.column() == PictureColumn || index.column() == SketchColumn))
             return thumbnail(r, index.column() == PictureColumn);
         if (role == Qt::TextAlignmentRole)
@@ -178,7 +184,6 @@ AttemptsList::AttemptsList(const std::string& journalPath, QWidget* parent) : QW
 {
     setObjectName(QStringLiteral("AttemptsList"));
     setWindowTitle(QStringLiteral("Glancework attempts"));
-    resize(760, 560);
 
     model_ = new AttemptsModel(this);
     model_->sketchesFolder = glancework::sketchesFolderBeside(journalPath);
@@ -199,12 +204,35 @@ AttemptsList::AttemptsList(const std::string& journalPath, QWidget* parent) : QW
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(kThumbnail.height() + 8);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
-    for (int column : {PictureColumn, SketchColumn}) {
-        table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        table_->setColumnWidth(column, kThumbnail.width() + 12);
+    // Every column but the description as wide as its longest text, so that the description keeps
+    // the room it needs however long a library's name: that one is cut short, with its whole name
+    // in its tooltip.
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(Description, QHeaderView::Stretch);
+    QStringList spans = {QStringLiteral("Span")};
+    for (const glancework::Span& span : glancework::Span::all())
+        spans << QString::fromLatin1(span.caption());
+    const std::pair<Column, QStringList> longest[] = {
+        {When, {QStringLiteral("When"), QStringLiteral("0000-00-00 00:00")}},
+        {Library, {QStringLiteral("Library"), QStringLiteral("06-Photographs")}},
+        {SpanColumn, spans},
+        {Score, {QStringLiteral("Score")}},
+    };
+    int others = 2 * (kThumbnail.width() + 12);
+    for (const auto& [column, texts] : longest) {
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max({width, table_->fontMetrics().horizontalAdvance(text), header->fontMetrics().horizontalAdvance(text)});
+        table_->setColumnWidth(column, width + 2 * table_->fontMetrics().averageCharWidth() +
+                                           2 * style()->pixelMetric(QStyle::PM_HeaderMargin));
+        others += table_->columnWidth(column);
     }
+    for (int column : {PictureColumn, SketchColumn})
+        table_->setColumnWidth(column, kThumbnail.width() + 12);
+    // Room for a few words on each of the description's lines, its title whole.
+    const int description = std::max(kDescriptionWidth, header->fontMetrics().horizontalAdvance(QStringLiteral("What you saw")) +
+                                                            4 * style()->pixelMetric(QStyle::PM_HeaderMargin));
     openButton_ = new QPushButton(QStringLiteral("Open"), this);
     openButton_->setToolTip(QStringLiteral("The sketch against the picture again (or double-click the attempt)"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
@@ -225,6 +253,12 @@ AttemptsList::AttemptsList(const std::string& journalPath, QWidget* parent) : QW
     layout->addLayout(filters);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
+    // Narrower, the description's column would be squeezed to a strip: a window beside another
+    // is made no narrower than this.
+    const QMargins margins = layout->contentsMargins();
+    setMinimumWidth(others + description + 2 * table_->frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right());
+    resize(std::max(760, minimumWidth()), 560);
 
     connect(library_, &QComboBox::currentIndexChanged, this, &AttemptsList::filter);
     connect(span_, &QComboBox::currentIndexChanged, this, &AttemptsList::filter);

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextOption>
 
 #include "window/shared/bytetext.h"
 #include "window/progress/progresswindow.h"
 #include "window/shared/scorerow.h"
+#include "window/shared/windowplacement.h"
 
-ProgressControls::ProgressControls(const Places& places, QWidget* window) : QObject(window), window_(window)
+ProgressControls::ProgressControls(const Places& places, QWidget* window)
+    : QObject(window), window_(window), keepClear_(places.keepClear)
 {
     ScoreButtons = new ScoreRow(places.pictureFrame);
     ScoreButtons->setObjectName(QStringLiteral("ScoreRow"));
@@ -40,10 +43,17 @@ ProgressControls::ProgressControls(const Places& places, QWidget* window) : QObj
     QPalette background = JournalNotice->palette();
     background.setColor(QPalette::Base, Qt::transparent);
     JournalNotice->setPalette(background);
-    // Whole lines only: two of them, the rest a scroll away.
+    // Whole lines only: two of them, the rest a scroll away. The text edit scrolls when its text
+    // reaches its last row of pixels: a pixel more, and a sentence of two lines shows still.
     QRect box = places.notice;
-    box.setHeight(std::min(box.height(), 2 * JournalNotice->fontMetrics().lineSpacing()));
+    box.setHeight(std::min(box.height(), 2 * JournalNotice->fontMetrics().lineSpacing() + 1));
     JournalNotice->setGeometry(box);
+    // A slim bar with no arrows: the two of a bar this short looked like a spin box's.
+    JournalNotice->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 7px; margin: 1px 0; background: transparent; border: none; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 3px; min-height: 10px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     JournalNotice->hide();
 
     ProgressButton = new QPushButton(QStringLiteral("Progress"), places.client);
@@ -56,6 +66,12 @@ void ProgressControls::showScoring(bool open, std::optional<int> score)
 {
     ScoreButtons->setVisible(open);
     ScoreButtons->showScore(score);
+}
+
+void ProgressControls::showScoreTaken(int score, bool saved)
+{
+    const QString sign = QStringLiteral("Scored: ") + ScoreRow::caption(score);
+    emit scoreTaken(saved ? sign : sign + QStringLiteral(" \u00B7 not saved"));
 }
 
 void ProgressControls::showNextSpan(std::optional<glancework::Span> span)
@@ -82,6 +98,8 @@ void ProgressControls::showProgress(const glancework::JournalReading& reading, c
     }
     Progress->showRecords(reading.records, today, fromBytes(reading.problem));
     Progress->showTrials(trials.trials, today, fromBytes(trials.problem));
+    if (!Progress->isVisible())
+        placeBeside(Progress, window_, keepClear_);
     Progress->show();
     Progress->raise();
     Progress->activateWindow();

@@ -21,6 +21,7 @@ class ProgressWindow;
 class ScoreRow;
 
 class ProgressControls : public QObject, public glancework::ProgressElements {
+    Q_OBJECT
 public:
     struct Places {
         QWidget* pictureFrame;
@@ -29,11 +30,14 @@ public:
         QRect notice;
         QWidget* client;
         QRect progressButton;
+        QWidget* keepClear; // the picture box: the progress window opens clear of it
     };
 
     ProgressControls(const Places& places, QWidget* window);
 
     void showScoring(bool open, std::optional<int> score) override;
+    // Told on as scoreTaken: the score row shows the score already.
+    void showScoreTaken(int score, bool saved) override;
     void showNextSpan(std::optional<glancework::Span> span) override;
     void showNotice(const std::string& notice) override;
     // The progress window, made when first shown; journalPath is where its export reads from.
@@ -47,6 +51,12 @@ public:
     QPushButton* ProgressButton;
     ProgressWindow* Progress = nullptr;
 
+signals:
+    // A score was taken: "Scored: " and the score as the score row names it, and "not saved" where
+    // it was not.
+    void scoreTaken(const QString& sign);
+
 private:
     QWidget* window_;
+    QWidget* keepClear_;
 };

@@ -64,6 +64,8 @@ QString shownText(const std::optional<double>& shownMs)
                    : QStringLiteral("not measured");
 }
 
+const QString kNotSaved = QStringLiteral("not saved");
+
 } // namespace
 
 ReviewWindow::ReviewWindow(QWidget* parent) : QDialog(parent)
@@ -80,7 +82,8 @@ ReviewWindow::ReviewWindow(QWidget* parent) : QDialog(parent)
     thumbnails_->setObjectName(QStringLiteral("ReviewPictures"));
     thumbnails_->setViewMode(QListView::IconMode);
     thumbnails_->setIconSize(kThumbnail);
-    thumbnails_->setGridSize(kThumbnail + QSize(24, 64));
+    // Room under each for four lines: the span, the score, the time on screen and "not saved".
+    thumbnails_->setGridSize(kThumbnail + QSize(24, 4 * fontMetrics().lineSpacing() + 12));
     thumbnails_->setResizeMode(QListView::Adjust);
     thumbnails_->setMovement(QListView::Static);
     thumbnails_->setWordWrap(true);
@@ -92,10 +95,11 @@ ReviewWindow::ReviewWindow(QWidget* parent) : QDialog(parent)
     auto* largePage = new QWidget(this);
     large_ = new QLabel(largePage);
     large_->setObjectName(QStringLiteral("ReviewLargePicture"));
-    // As large as the window lets it be: the window may have been narrowed to stay beside the
-    // main window.
+    // As large as the window lets it be, decoded again as the window changes: it may have been
+    // narrowed to stay beside the main window, or made larger. The picture it holds asks for no
+    // room of its own.
     large_->setMinimumSize(kLarge / 2);
-    large_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    large_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     large_->setAlignment(Qt::AlignCenter);
     large_->setCursor(Qt::PointingHandCursor);
     large_->setToolTip(QStringLiteral("Click to go back to all the pictures"));
@@ -142,10 +146,16 @@ void ReviewWindow::showReview(const glancework::SessionReview& review)
     const int good = static_cast<int>(std::count_if(review.pictures.begin(), review.pictures.end(),
                                                     [](const glancework::ScoredPicture& p) { return p.score >= 3; }));
     const int missed = scored - good;
-    QString text = QStringLiteral("%1: %2 %3 scored, %4 of them 3 or 4.")
+    const int notSaved = static_cast<int>(std::count_if(review.pictures.begin(), review.pictures.end(),
+                                                        [](const glancework::ScoredPicture& p) { return !p.saved; }));
+    const QString unsaved = notSaved == 0    ? QString()
+                            : notSaved == scored ? QStringLiteral(" (%1)").arg(kNotSaved)
+                                               : QStringLiteral(" (%1 %2)").arg(notSaved).arg(kNotSaved);
+    QString text = QStringLiteral("%1: %2 %3 scored%4, %5 of them 3 or 4.")
                        .arg(fromBytes(review.plan.name))
                        .arg(scored)
                        .arg(scored == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                       .arg(unsaved)
                        .arg(good);
     if (scored < review.planned)
         text += QStringLiteral(" The session ended after %1 of its %2 pictures.").arg(scored).arg(review.planned);
@@ -154,10 +164,11 @@ void ReviewWindow::showReview(const glancework::SessionReview& review)
     thumbnails_->clear();
     const qreal scale = devicePixelRatioF();
     for (const glancework::ScoredPicture& picture : review.pictures) {
-        auto* item = new QListWidgetItem(QIcon(pictureFor(picture.path, kThumbnail, scale)),
-                                         spanText(picture.spanMs) + QLatin1Char('\n') + ScoreRow::caption(picture.score) +
-                                             QLatin1Char('\n') + shownText(picture.shownMs),
-                                         thumbnails_);
+        QString caption = spanText(picture.spanMs) + QLatin1Char('\n') + ScoreRow::caption(picture.score) +
+            QLatin1Char('\n') + shownText(picture.shownMs);
+        if (!picture.saved)
+            caption += QLatin1Char('\n') + kNotSaved;
+        auto* item = new QListWidgetItem(QIcon(pictureFor(picture.path, kThumbnail, scale)), caption, thumbnails_);
         item->setToolTip(fromBytes(picture.path));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
@@ -170,22 +181,41 @@ void ReviewWindow::showReview(const glancework::SessionReview& review)
 void ReviewWindow::showLarge(int row)
 {
     if (row < 0 || row >= static_cast<int>(review_.pictures.size())) {
+        largeRow_ = -1;
+        large_->clear();
         pages_->setCurrentIndex(0);
         return;
     }
+    largeRow_ = row;
     const glancework::ScoredPicture& picture = review_.pictures[static_cast<std::size_t>(row)];
-    large_->setPixmap(pictureFor(picture.path, kLarge.scaled(large_->size(), Qt::KeepAspectRatio), devicePixelRatioF()));
-    largeCaption_->setText(QStringLiteral("Picture %1 of %2 · %3 · %4 · %5")
-                               .arg(row + 1)
-                               .arg(review_.pictures.size())
-                               .arg(spanText(picture.spanMs), ScoreRow::caption(picture.score),
-                                    shownText(picture.shownMs)));
+    QString caption = QStringLiteral("Picture %1 of %2 · %3 · %4 · %5")
+                          .arg(row + 1)
+                          .arg(review_.pictures.size())
+                          .arg(spanText(picture.spanMs), ScoreRow::caption(picture.score), shownText(picture.shownMs));
+    if (!picture.saved)
+        caption += QStringLiteral(" · ") + kNotSaved;
+    largeCaption_->setText(caption);
+    // Laid out first: a page not shown keeps the size it last had.
     pages_->setCurrentIndex(1);
+    pages_->currentWidget()->layout()->activate();
+    fitLarge();
+}
+
+void ReviewWindow::fitLarge()
+{
+    if (largeRow_ < 0)
+        return;
+    const glancework::ScoredPicture& picture = review_.pictures[static_cast<std::size_t>(largeRow_)];
+    const QSize box = kLarge.scaled(large_->size(), Qt::KeepAspectRatio);
+    if (large_->pixmap().deviceIndependentSize().toSize() != box)
+        large_->setPixmap(pictureFor(picture.path, box, devicePixelRatioF()));
 }
 
 bool ReviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == large_ && event->type() == QEvent::MouseButtonRelease)
         showLarge(-1);
+    if (watched == large_ && event->type() == QEvent::Resize)
+        fitLarge();
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
-// The review at a session's end: every picture scored in it as a thumbnail with its span, score
-// and measured time on screen; a click shows the picture large; "Practise these again" starts a
-// session of the pictures scored 1 or 2.
+// The review at a session's end: every picture scored in it as a thumbnail with its span, score,
+// measured time on screen and, where the journal could not keep its score, "not saved"; a click
+// shows the picture as large as the window; "Practise these again" starts a session of the
+// pictures scored 1 or 2.
 #pragma once
 
 #include <QDialog>
@@ -34,7 +35,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The large picture decoded for the room it has now.
+    void fitLarge();
+
     glancework::SessionReview review_;
+    int largeRow_ = -1;
     QLabel* summary_;
     QStackedWidget* pages_;
     QListWidget* thumbnails_;

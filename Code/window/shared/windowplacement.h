@@ -1,6 +1,9 @@
 // Where a window of the program's own goes when it opens beside the main window: never over the
-// picture the user is watching, and over as little of the main window as the screen allows.
+// picture the user is watching, over none of the program's other open windows where the screen
+// has room, and clear of the screen's edges.
 #pragma once
+
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
@@ -8,12 +11,15 @@
 
 class QWidget;
 
-// The top left corner for a window whose frame is this size. Beside the main window (its frame)
-// where the screen's free area has room, the right side first; else at an edge of the screen
-// where it covers none of keepClear and least of the main window. All rectangles in the same
-// coordinates, the screen's.
-QPoint placeBeside(QSize frame, const QRect& window, const QRect& keepClear, const QRect& screen);
+// The top left corner for a window whose frame is this size. First where it covers the least of
+// keepClear (none, where the screen allows), then the least of the program's open windows: the
+// main window (its frame) and the others; of the places that tie, beside the main window, the
+// right side first. A place at the screen's edge keeps a gap from it where the frame fits with
+// one. All rectangles in the same coordinates, the screen's (its free area).
+QPoint placeBeside(QSize frame, const QRect& window, const QRect& keepClear, const QRect& screen,
+                   const std::vector<QRect>& others = {});
 
 // Moves a window that has not been shown yet beside the main window, clear of keepClear, one of
-// the main window's widgets. Its frame is taken to be as thick as the main window's.
+// the main window's widgets, and of the program's other windows on screen. Its frame is taken to
+// be as thick as the main window's.
 void placeBeside(QWidget* newWindow, const QWidget* mainWindow, const QWidget* keepClear);
