@@ -24,6 +24,7 @@
 #include "window/picturebox/pictureboxcontrols.h"
 #include "window/progress/attemptslist.h"
 #include "window/recall/comparisonview.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "windowrig.h"
 #include "window/picturebox/picturelayer.h"
@@ -244,6 +245,25 @@ TEST(SketchFile, APhotoOfAPaperSketchIsFittedWholeAndCentredOnThePaper)
     EXPECT_EQ(image.pixel(Sketch::kWidth / 2, 100) & 0xFFFFFF, 0xFFFFFFu) << "paper above";
     EXPECT_EQ(image.pixel(Sketch::kWidth / 2, Sketch::kHeight - 100) & 0xFFFFFF, 0xFFFFFFu) << "and below";
     EXPECT_FALSE(sketch.isBlank());
+}
+
+class SketchLeft : public WindowRig {};
+
+TEST_F(SketchLeft, AScoreKeptJustBeforeTheProgramEndedGetsItsSketchAtTheNextStart)
+{
+    Sketch sketch;
+    sketch.begin(SketchTool::Pen, Sketch::kPenWidths[2], {100, 100, 0.5F});
+    sketch.extend({860, 620, 0.9F});
+    sketch.end();
+    JournalRecord scored{0, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 1, 251.0, 3};
+    const std::int64_t id = JournalStore(journal).add(scored, sketchBytes(sketch));
+
+    auto window = open();
+    const std::string name = "2026-06-17-140322-" + std::to_string(id) + ".png";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JournalStore(journal).records()[0].sketch == name; }, 600000));
+    const QImage read(QString::fromStdString(folder.path() + "/data/sketches/" + name), "PNG");
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), sketchImage(sketch));
+    EXPECT_TRUE(JournalStore(journal).sketchesToWrite().empty());
 }
 
 TEST(Attempts, NewestFirstFilteredByLibraryAndSpanAndEachOpensItsComparison)

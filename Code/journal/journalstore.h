@@ -29,7 +29,7 @@ public:
     using Now = std::function<std::time_t()>;
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // How long a write waits for another window's write to finish before it gives up: the
     // scores are written on the window's own thread, which must not stall for long.
     static constexpr int kBusyTimeoutMs = 200;
@@ -48,13 +48,31 @@ public:
     JournalStore(const JournalStore&) = delete;
     JournalStore& operator=(const JournalStore&) = delete;
 
+    // A sketch whose PNG file is still to be written: the record it belongs to, the record's
+    // time, the process that keeps it (this program's id when it was kept), and the sketch's
+    // steps (practice/sketch.h's bytes).
+    struct SketchToWrite {
+        std::int64_t record = 0;
+        std::string time;
+        long process = 0;
+        std::string steps;
+    };
+
     // Each returns once the change is committed to disk.
-    std::int64_t add(const JournalRecord& record);
+    // The record, with the steps of its sketch to write when there is one, in one commit: a score
+    // kept never loses the sketch drawn before it, however soon the program ends.
+    std::int64_t add(const JournalRecord& record, const std::string& sketchSteps = {});
     void replaceScore(std::int64_t id, int score);
     // What the user recalled of a stored record's picture, written after the score: the
-    // description, and the sketch's file name. Empty stores none.
+    // description, and the sketch's file name. Empty stores none. With `written`, the steps kept
+    // for the sketch's file are forgotten in the same commit: the file holds them.
     void setDescription(std::int64_t id, const std::string& description);
-    void setSketch(std::int64_t id, const std::string& sketch);
+    void setSketch(std::int64_t id, const std::string& sketch, bool written = false);
+    // Keeps the steps of a stored record's sketch until its file is written, in place of any kept
+    // before; empty steps forget them.
+    void keepSketchSteps(std::int64_t id, const std::string& steps);
+    // Every sketch still to be written, oldest record first.
+    std::vector<SketchToWrite> sketchesToWrite() const;
 
     std::int64_t addTrial(const TrialRecord& trial);
 

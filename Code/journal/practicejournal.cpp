@@ -5,6 +5,7 @@
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/userdatafolder.h"
 #include "journal/journaltime.h"
 
@@ -59,6 +60,7 @@ void PracticeJournal::open()
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
 {
     picture_ = JournalRecord{};
+    sketchSteps_.clear();
     picture_.library = folderName(picturePath);
     picture_.picture = fileName(picturePath);
     picture_.session = session_;
@@ -130,7 +132,7 @@ void PracticeJournal::score(int score)
             JournalRecord record = picture_;
             record.time = localTimestamp(now_());
             record.score = score;
-            recordId_ = journal->add(record);
+            recordId_ = journal->add(record, sketchSteps_);
             recordTime_ = record.time;
         }
         if (toldNotSaved_)
@@ -155,9 +157,10 @@ bool PracticeJournal::change(Change&& change)
     }
 }
 
-void PracticeJournal::recalled(const std::string& description)
+void PracticeJournal::recalled(const std::string& description, const std::string& sketchSteps)
 {
     picture_.description = description;
+    sketchSteps_ = sketchSteps;
 }
 
 bool PracticeJournal::describeRecord(std::int64_t record, const std::string& description)
@@ -165,9 +168,24 @@ bool PracticeJournal::describeRecord(std::int64_t record, const std::string& des
     return change([&](JournalStore& journal) { journal.setDescription(record, description); });
 }
 
-bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch)
+bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch, bool written)
 {
-    return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
+    return change([&](JournalStore& journal) { journal.setSketch(record, sketch, written); });
+}
+
+bool PracticeJournal::keepSketchSteps(std::int64_t record, const std::string& steps)
+{
+    return change([&](JournalStore& journal) { journal.keepSketchSteps(record, steps); });
+}
+
+std::vector<JournalStore::SketchToWrite> PracticeJournal::sketchesLeft()
+{
+    std::vector<JournalStore::SketchToWrite> left;
+    change([&](JournalStore& journal) { left = journal.sketchesToWrite(); });
+    std::erase_if(left, [](const JournalStore::SketchToWrite& sketch) {
+        return sketch.process != processId() && processRunning(sketch.process);
+    });
+    return left;
 }
 
 bool PracticeJournal::keepTrial(TrialRecord trial)

@@ -68,15 +68,22 @@ public:
     // nothing while scoring is closed or for a score outside 1 to 4.
     void score(int score);
 
-    // What the user wrote down of the judged picture: the record a first score stores holds it.
-    void recalled(const std::string& description);
+    // What the user wrote down of the judged picture, and the steps of their sketch (empty: none):
+    // the record a first score stores holds the description, and keeps the steps in the same
+    // commit until the sketch's file is written.
+    void recalled(const std::string& description, const std::string& sketchSteps = {});
     // The judged picture's record once a score stored it (0 before), and the record's time.
     std::int64_t recordId() const { return recordId_; }
     const std::string& recordTime() const { return recordTime_; }
     // Changes what a stored record holds of what was recalled (see JournalStore): true once it is
     // committed, false when notice() tells why it could not be.
     bool describeRecord(std::int64_t record, const std::string& description);
-    bool sketchRecord(std::int64_t record, const std::string& sketch);
+    // With `written`, the file holds the sketch's latest steps, which are forgotten.
+    bool sketchRecord(std::int64_t record, const std::string& sketch, bool written = false);
+    bool keepSketchSteps(std::int64_t record, const std::string& steps);
+    // The sketches that programs no longer running left to write, this one's own before it began
+    // included (another window's are its own to write); none without a journal to write.
+    std::vector<JournalStore::SketchToWrite> sketchesLeft();
 
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
@@ -116,8 +123,9 @@ private:
     Now now_;
     std::unique_ptr<JournalStore> store_;
 
-    // What the picture's record will hold, but for its time and score.
+    // What the picture's record will hold, but for its time and score, and its sketch's steps.
     JournalRecord picture_;
+    std::string sketchSteps_;
     std::string session_;
     std::string plan_;
     bool scoringOpen_ = false;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "jpeg/picture.h"
@@ -91,5 +93,11 @@ private:
     bool drawing_ = false;
     SketchStroke current_;
 };
+
+// The sketch as it shows (its visible steps, and a stroke in progress as ended) as bytes, and
+// back: what the journal keeps of a sketch until its PNG file is written. Bytes that are no
+// sketch of this form give none.
+std::string sketchBytes(const Sketch& sketch);
+std::optional<Sketch> sketchFromBytes(const std::string& bytes);
 
 } // namespace glancework
