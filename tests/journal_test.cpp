@@ -163,7 +163,7 @@ TEST_F(Journal, ASketchsStepsAreKeptInTheScoresCommitUntilItsFileIsNamed)
         recalled.sketch = "2026-06-17-140322-1.png";
         made.add(recalled);
     }
-    execute(path, "DROP TABLE sketches_to_write; PRAGMA user_version=4");
+    execute(path, "DROP TABLE sketches_to_write; DROP TABLE sketch_photos; PRAGMA user_version=4");
     JournalStore journal(path);
     ASSERT_EQ(journal.schemaVersion(), JournalStore::kSchemaVersion);
     ASSERT_EQ(journal.records().size(), 1u);
@@ -193,6 +193,23 @@ TEST_F(Journal, ASketchsStepsAreKeptInTheScoresCommitUntilItsFileIsNamed)
     journal.keepSketchSteps(sketched, "wiped later");
     journal.keepSketchSteps(sketched, "");
     EXPECT_TRUE(journal.sketchesToWrite().empty());
+
+    // A photo is kept as it is given; the steps only name it, and it goes once none do.
+    const std::string pixels(3 * 1024 * 1024, '\xE8');
+    const std::int64_t photo = journal.keepSketchPhoto(pixels);
+    const std::int64_t other = journal.keepSketchPhoto("other");
+    EXPECT_EQ(journal.sketchPhoto(photo), pixels);
+    const std::int64_t withPhoto = journal.add(record(1), "steps naming it", photo);
+    ASSERT_EQ(journal.sketchesToWrite().size(), 1u);
+    EXPECT_EQ(journal.sketchesToWrite()[0].photo, photo);
+    EXPECT_EQ(journal.unusedSketchPhotos(), (std::vector<std::pair<std::int64_t, long>>{{other, ::getpid()}}));
+    EXPECT_FALSE(journal.forgetSketchPhoto(photo)) << "a sketch to write names it";
+    EXPECT_EQ(journal.sketchPhoto(photo), pixels);
+    journal.setSketch(withPhoto, "b.png", true);
+    EXPECT_TRUE(journal.forgetSketchPhoto(photo));
+    EXPECT_TRUE(journal.forgetSketchPhoto(other));
+    EXPECT_EQ(journal.sketchPhoto(photo), "");
+    EXPECT_TRUE(journal.unusedSketchPhotos().empty());
     EXPECT_EQ(integrityCheck(path), "ok");
 }
 

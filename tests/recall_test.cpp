@@ -213,7 +213,7 @@ TEST_F(Recalling, TheSketchsStepsGoWithTheScoreUntilTheFileOfItsLatestVersionIsT
     ASSERT_EQ(elements.sketchWrites.size(), 2u);
     EXPECT_EQ(kept()[0].steps, sketchBytes(more)) << "the later version in place of the first";
 
-    const auto& write = elements.sketchWrites[0];
+    const auto write = elements.sketchWrites[0];
     practice->sketchWritten(write.record, write.name, "");
     EXPECT_EQ(records()[0].sketch, write.name);
     ASSERT_EQ(kept().size(), 1u) << "the later version is not in the file yet";
@@ -279,6 +279,79 @@ TEST_F(Recalling, TheStartWritesTheSketchesEndedRunsLeftAndLeavesARunningWindows
     EXPECT_EQ(left[1].record, ids[2]);
 }
 
+TEST_F(Recalling, APhotoOfAPaperSketchIsKeptAsItIsGivenAndTheScoreOnlyNamesIt)
+{
+    const auto photo = std::make_shared<const Picture>(
+        Picture{Sketch::kWidth, Sketch::kHeight, std::vector<std::uint32_t>(Sketch::kWidth * Sketch::kHeight, 0xFFE0D0C0)});
+    Sketch sketch;
+    sketch.usePhoto(photo);
+    flashToCard();
+    practice->sketched(sketch);
+    practice->sketched(sketch); // the same photo again is not kept twice
+    const auto unused = [&] { return JournalStore(journal).unusedSketchPhotos(); };
+    ASSERT_EQ(unused().size(), 1u) << "kept as it was given";
+    const std::int64_t number = unused()[0].first;
+    EXPECT_EQ(JournalStore(journal).sketchPhoto(number), photoBytes(*photo));
+
+    practice->JudgeResultsButtonClick();
+    practice->score(3);
+    const auto kept = JournalStore(journal).sketchesToWrite();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].photo, number);
+    EXPECT_LT(kept[0].steps.size(), 100u) << "the score's commit names the photo, without its pixels";
+    const std::optional<Sketch> back =
+        sketchFromBytes(kept[0].steps, [&](std::int64_t n) { return n == number ? photo : nullptr; });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(shownPhoto(*back), photo);
+
+    ASSERT_EQ(elements.sketchWrites.size(), 1u);
+    practice->sketchWritten(elements.sketchWrites[0].record, elements.sketchWrites[0].name, "");
+    EXPECT_TRUE(JournalStore(journal).sketchesToWrite().empty());
+    EXPECT_EQ(unused().size(), 1u) << "still the attempt's photo";
+    practice->NewPicButtonClick();
+    EXPECT_TRUE(unused().empty()) << "forgotten with its attempt";
+}
+
+TEST_F(Recalling, TheStartWritesALeftSketchWithItsPhotoAndForgetsPhotosNoSketchNames)
+{
+    practice.reset();
+    const auto photo = std::make_shared<const Picture>(Picture{4, 3, std::vector<std::uint32_t>(12, 0xFF102030)});
+    Sketch sketch;
+    sketch.usePhoto(photo);
+    std::int64_t named = 0, unnamed = 0, running = 0, record = 0;
+    {
+        JournalStore store(journal);
+        named = store.keepSketchPhoto(photoBytes(*photo));
+        unnamed = store.keepSketchPhoto(photoBytes(*photo));
+        running = store.keepSketchPhoto(photoBytes(*photo));
+        record = store.add({0, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 100, 1, std::nullopt, 3},
+                           sketchBytes(sketch, named), named);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(journal.c_str(), &db);
+    const std::string sql = "UPDATE sketch_photos SET process = " + std::to_string(::getppid()) +
+                            " WHERE id = " + std::to_string(running);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    open(loadJpegFile, 1u);
+    ASSERT_EQ(elements.sketchWrites.size(), 1u);
+    EXPECT_EQ(elements.sketchWrites[0].record, record);
+    ASSERT_TRUE(shownPhoto(elements.sketchWrites[0].sketch));
+    EXPECT_EQ(shownPhoto(elements.sketchWrites[0].sketch)->pixels, photo->pixels);
+    const auto photos = [&] {
+        std::vector<std::int64_t> numbers;
+        for (const auto& [number, process] : JournalStore(journal).unusedSketchPhotos())
+            numbers.push_back(number);
+        return numbers;
+    };
+    EXPECT_EQ(photos(), std::vector<std::int64_t>{running}) << "an ended program's unnamed photo is forgotten";
+    EXPECT_EQ(JournalStore(journal).sketchPhoto(named), photoBytes(*photo)) << "named by a sketch to write";
+    practice->sketchWritten(record, elements.sketchWrites[0].name, "");
+    EXPECT_EQ(photos(), std::vector<std::int64_t>{running}) << "forgotten once its sketch is written";
+    EXPECT_EQ(JournalStore(journal).sketchPhoto(unnamed), "");
+}
+
 TEST_F(Recalling, ADescriptionOfMoreThanTenThousandCharactersIsRefusedWhole)
 {
     flashToCard();
@@ -330,9 +403,13 @@ TEST(SketchFiles, NamedByTheRecordAndWrittenWholeOrNotAtAll)
 // writer does, after the score, each file holding the sketch's strokes as text.
 class KilledAroundTheScore : public PracticeRig {
 public:
+    // Every third step's sketch is a photo of a paper sketch with a stroke over it.
     static Sketch sketchOfStep(int step)
     {
         Sketch sketch;
+        if (step % 3 == 0)
+            sketch.usePhoto(std::make_shared<const Picture>(
+                Picture{8, 6, std::vector<std::uint32_t>(48, 0xFF000000u | static_cast<std::uint32_t>(step))}));
         sketch.begin(SketchTool::Pen, Sketch::kPenWidths[step % 3], {float(step % 900), 10, 0.5F});
         sketch.extend({float(step % 900) + 50, 600, 0.7F});
         sketch.end();
@@ -343,6 +420,11 @@ public:
     {
         std::string ink;
         for (const SketchStep* step : sketch.visibleSteps()) {
+            if (step->photo) {
+                ink += "|photo " + std::to_string(step->photo->width) + "x" + std::to_string(step->photo->height);
+                for (const std::uint32_t pixel : step->photo->pixels)
+                    ink += " " + std::to_string(pixel);
+            }
             ink += "|" + std::to_string(step->stroke.width);
             for (const SketchPoint& point : step->stroke.points)
                 ink += " " + std::to_string(point.x) + "," + std::to_string(point.y) + "," + std::to_string(point.pressure);

@@ -171,6 +171,35 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SketchAsBytes,
                          ::testing::Values("", "pen", "eraser", "pen eraser pen undo", "pen clear", "photo pen",
                                            "pen photo eraser", "photo clear pen", "pen begin", "photo undo"));
 
+TEST(SketchAsBytes, APhotoKeptElsewhereIsNamedByItsNumberAndComesBackThroughIt)
+{
+    const auto photo = std::make_shared<const Picture>(Picture{4, 3, std::vector<std::uint32_t>(12, 0xFF806040)});
+    Sketch sketch;
+    sketch.usePhoto(photo);
+    run(sketch, "pen");
+    const std::int64_t number = (std::int64_t{1} << 40) + 7; // both words of it count
+    const std::string named = sketchBytes(sketch, number);
+    EXPECT_LT(named.size(), sketchBytes(sketch).size() - 40) << "no pixels";
+    EXPECT_EQ(shownPhoto(sketch), photo);
+
+    std::int64_t askedFor = 0;
+    const std::optional<Sketch> back = sketchFromBytes(named, [&](std::int64_t asked) {
+        askedFor = asked;
+        return photoFromBytes(photoBytes(*photo));
+    });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(askedFor, number);
+    EXPECT_EQ(painted(*back), painted(sketch));
+    EXPECT_FALSE(sketchFromBytes(named)) << "no way to the photo";
+    EXPECT_FALSE(sketchFromBytes(named, [](std::int64_t) { return nullptr; })) << "the photo is gone";
+
+    EXPECT_EQ(photoBytes(Picture{Sketch::kWidth + 1, 1, std::vector<std::uint32_t>(Sketch::kWidth + 1)}), "")
+        << "larger than a sketch";
+    EXPECT_EQ(photoFromBytes(photoBytes(*photo) + "x"), nullptr);
+    EXPECT_EQ(photoFromBytes(photoBytes(*photo).substr(0, 20)), nullptr);
+    EXPECT_EQ(shownPhoto(Sketch{}), nullptr);
+}
+
 TEST(SketchAsBytes, BytesThatAreNoSketchGiveNone)
 {
     Sketch sketch;

@@ -87,6 +87,7 @@ void Recall::sketched(const Sketch& sketch)
 {
     sketch_ = sketch;
     ++sketchVersion_;
+    keepPhoto();
 }
 
 void Recall::settle()
@@ -100,8 +101,12 @@ void Recall::settle()
 
 void Recall::scoring()
 {
-    if (record_ == 0)
-        journal_.recalled(description_, sketch_.isBlank() || sketchesFolder_.empty() ? std::string() : sketchBytes(sketch_));
+    if (record_ == 0) {
+        if (sketch_.isBlank() || sketchesFolder_.empty())
+            journal_.recalled(description_);
+        else
+            journal_.recalled(description_, sketchBytes(sketch_, namedPhoto()), namedPhoto());
+    }
 }
 
 void Recall::scored()
@@ -137,7 +142,8 @@ void Recall::sketchWritten(std::int64_t record, const std::string& name, const s
     if (toldNotSaved_)
         notice_.clear();
     if (record != record_) {
-        journal_.sketchRecord(record, name, last);
+        if (journal_.sketchRecord(record, name, last) && last)
+            forgetPhotos();
     } else if (sketch_.isBlank()) {
         // Wiped while it was being written: the record names none.
     } else if ((recordSketch_ != name || last) && journal_.sketchRecord(record, name, last)) {
@@ -149,10 +155,14 @@ void Recall::writeLeftSketches()
 {
     if (sketchesFolder_.empty())
         return;
+    const PhotoOf photoOf = [this](std::int64_t number) { return photoFromBytes(journal_.sketchPhoto(number)); };
     for (const JournalStore::SketchToWrite& left : journal_.sketchesLeft()) {
         // Steps that are no sketch stay as they are: nothing can be made of them.
-        if (const std::optional<Sketch> sketch = sketchFromBytes(left.steps))
+        if (const std::optional<Sketch> sketch = sketchFromBytes(left.steps, photoOf)) {
             askToWrite(*sketch, sketchFileName(left.time, left.record), left.record);
+            if (left.photo != 0)
+                photosToForget_.push_back(left.photo);
+        }
     }
 }
 
@@ -167,6 +177,8 @@ void Recall::newAttempt()
     sketchName_.clear();
     writtenVersion_ = 0;
     keptVersion_ = kNoVersion;
+    retirePhoto();
+    forgetPhotos();
     window_.clearRecall();
     setStage(RecallStage::Waiting);
 }
@@ -195,7 +207,8 @@ void Recall::writeSketch()
         notSaved("there is no home folder to keep them in");
         return;
     }
-    if (keptVersion_ != sketchVersion_ && journal_.keepSketchSteps(record_, sketchBytes(sketch_)))
+    if (keptVersion_ != sketchVersion_ &&
+        journal_.keepSketchSteps(record_, sketchBytes(sketch_, namedPhoto()), namedPhoto()))
         keptVersion_ = sketchVersion_;
     askToWrite(sketch_, sketchName_, record_);
 }
@@ -204,6 +217,37 @@ void Recall::askToWrite(const Sketch& sketch, const std::string& name, std::int6
 {
     ++writing_[record];
     window_.writeSketch(sketch, sketchesFolder_, name, record);
+}
+
+void Recall::keepPhoto()
+{
+    const std::shared_ptr<const Picture> photo = shownPhoto(sketch_);
+    if (!photo || photo == photoKept_ || sketchesFolder_.empty())
+        return;
+    // Where it cannot be kept, the steps hold the photo itself.
+    if (const std::int64_t number = journal_.keepSketchPhoto(photoBytes(*photo)); number != 0) {
+        retirePhoto();
+        photoKept_ = photo;
+        photoNumber_ = number;
+    }
+}
+
+void Recall::retirePhoto()
+{
+    if (photoNumber_ != 0)
+        photosToForget_.push_back(photoNumber_);
+    photoKept_.reset();
+    photoNumber_ = 0;
+}
+
+void Recall::forgetPhotos()
+{
+    std::erase_if(photosToForget_, [this](std::int64_t number) { return journal_.forgetSketchPhoto(number); });
+}
+
+std::int64_t Recall::namedPhoto() const
+{
+    return photoNumber_ != 0 && shownPhoto(sketch_) == photoKept_ ? photoNumber_ : 0;
 }
 
 void Recall::notSaved(const std::string& reason)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "journal/practicejournal.h"
 #include "jpeg/picture.h"
@@ -65,6 +66,13 @@ private:
                   std::shared_ptr<const Picture> picture = nullptr);
     void writeSketch();
     void askToWrite(const Sketch& sketch, const std::string& name, std::int64_t record);
+    // A photo of a paper sketch is kept in the journal as it is given, so that the score's commit
+    // only names it; one no longer shown is forgotten once no sketch to write names it.
+    void keepPhoto();
+    void retirePhoto();
+    void forgetPhotos();
+    // The number of the kept photo that the sketch shows; 0 when it shows none kept.
+    std::int64_t namedPhoto() const;
     void notSaved(const std::string& reason);
 
     RecallElements& window_;
@@ -91,6 +99,10 @@ private:
     // The writes asked and not yet reported, by record: the journal forgets a sketch's steps only
     // once the last of its record's writes is there, which holds the latest steps.
     std::map<std::int64_t, int> writing_;
+    // The photo kept in the journal for this attempt, its number, and earlier ones to forget.
+    std::shared_ptr<const Picture> photoKept_;
+    std::int64_t photoNumber_ = 0;
+    std::vector<std::int64_t> photosToForget_;
 
     std::string notice_;
     bool toldNotSaved_ = false;

@@ -10,12 +10,14 @@ namespace glancework {
 namespace {
 
 // "GWS" and the form's version, the number of steps, then each step: a kind byte; a stroke's
-// tool byte, width and points (x, y, pressure); a photo's width, height and pixels. Numbers are
-// little-endian 32-bit words, floats by their bits. The count tells bytes cut short between two
-// steps.
+// tool byte, width and points (x, y, pressure); a photo's width, height and pixels, or the
+// number it is kept under elsewhere. Numbers are little-endian 32-bit words (a photo's number
+// two of them, the low first), floats by their bits. The count tells bytes cut short between
+// two steps.
 constexpr char kMagic[] = "GWS1";
 constexpr unsigned char kStroke = 1;
 constexpr unsigned char kPhoto = 2;
+constexpr unsigned char kPhotoKept = 3;
 
 void putWord(std::string& bytes, std::uint32_t word)
 {
@@ -52,6 +54,19 @@ void putStroke(std::string& bytes, const SketchStroke& stroke)
     }
 }
 
+bool wholePhoto(const Picture& photo)
+{
+    return photo.width > 0 && photo.height > 0 && photo.width <= Sketch::kWidth && photo.height <= Sketch::kHeight &&
+           photo.pixels.size() == std::size_t(photo.width) * std::size_t(photo.height);
+}
+
+void putPhoto(std::string& bytes, const Picture& photo)
+{
+    putWord(bytes, static_cast<std::uint32_t>(photo.width));
+    putWord(bytes, static_cast<std::uint32_t>(photo.height));
+    putWords(bytes, photo.pixels);
+}
+
 class Reader {
 public:
     explicit Reader(const std::string& bytes) : bytes_(bytes) {}
@@ -66,15 +81,29 @@ public:
         return word;
     }
     float number() { return std::bit_cast<float>(word()); }
-    void words(std::vector<std::uint32_t>& words)
+    // A photo's size and pixels; null when they are no photo of a sketch.
+    std::shared_ptr<Picture> photo()
     {
+        if (!has(8))
+            return nullptr;
+        const std::uint32_t width = word();
+        const std::uint32_t height = word();
+        // No photo is larger than the sketch it is fitted into.
+        if (width == 0 || height == 0 || width > Sketch::kWidth || height > Sketch::kHeight ||
+            !has(std::size_t{width} * height * 4))
+            return nullptr;
+        auto photo = std::make_shared<Picture>();
+        photo->width = static_cast<int>(width);
+        photo->height = static_cast<int>(height);
+        photo->pixels.resize(std::size_t{width} * height);
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(words.data(), bytes_.data() + at_, words.size() * 4);
-            at_ += words.size() * 4;
+            std::memcpy(photo->pixels.data(), bytes_.data() + at_, photo->pixels.size() * 4);
+            at_ += photo->pixels.size() * 4;
         } else {
-            for (std::uint32_t& each : words)
-                each = word();
+            for (std::uint32_t& pixel : photo->pixels)
+                pixel = word();
         }
+        return photo;
     }
 
 private:
@@ -178,13 +207,13 @@ bool Sketch::isBlank() const
     });
 }
 
-std::string sketchBytes(const Sketch& sketch)
+std::string sketchBytes(const Sketch& sketch, std::int64_t photoNumber)
 {
     std::string bytes(kMagic, sizeof kMagic - 1);
     const auto steps = sketch.visibleSteps();
-    std::size_t size = bytes.size();
+    std::size_t size = bytes.size() + 4;
     for (const SketchStep* step : steps)
-        size += 16 + step->stroke.points.size() * 12 + (step->photo ? step->photo->pixels.size() * 4 : 0);
+        size += 16 + step->stroke.points.size() * 12 + (step->photo && photoNumber == 0 ? step->photo->pixels.size() * 4 : 0);
     bytes.reserve(size);
     const std::size_t countAt = bytes.size();
     putWord(bytes, 0);
@@ -193,14 +222,16 @@ std::string sketchBytes(const Sketch& sketch)
         if (step->kind == SketchStep::Kind::Stroke) {
             ++count;
             putStroke(bytes, step->stroke);
-        } else if (step->kind == SketchStep::Kind::Photo && step->photo &&
-                   step->photo->pixels.size() == std::size_t(step->photo->width) * std::size_t(step->photo->height)) {
-            const Picture& photo = *step->photo;
+        } else if (step->kind == SketchStep::Kind::Photo && step->photo && wholePhoto(*step->photo)) {
             ++count;
-            bytes += static_cast<char>(kPhoto);
-            putWord(bytes, static_cast<std::uint32_t>(photo.width));
-            putWord(bytes, static_cast<std::uint32_t>(photo.height));
-            putWords(bytes, photo.pixels);
+            if (photoNumber != 0) {
+                bytes += static_cast<char>(kPhotoKept);
+                putWord(bytes, static_cast<std::uint32_t>(photoNumber));
+                putWord(bytes, static_cast<std::uint32_t>(static_cast<std::uint64_t>(photoNumber) >> 32));
+            } else {
+                bytes += static_cast<char>(kPhoto);
+                putPhoto(bytes, *step->photo);
+            }
         }
     }
     if (const SketchStroke* stroke = sketch.strokeInProgress()) {
@@ -213,7 +244,7 @@ std::string sketchBytes(const Sketch& sketch)
     return bytes;
 }
 
-std::optional<Sketch> sketchFromBytes(const std::string& bytes)
+std::optional<Sketch> sketchFromBytes(const std::string& bytes, const PhotoOf& photoOf)
 {
     if (bytes.compare(0, sizeof kMagic - 1, kMagic) != 0)
         return std::nullopt;
@@ -241,17 +272,17 @@ std::optional<Sketch> sketchFromBytes(const std::string& bytes)
                     sketch.extend(point);
             }
             sketch.end();
-        } else if (kind == kPhoto && read.has(8)) {
-            auto photo = std::make_shared<Picture>();
-            const std::uint32_t width = read.word();
-            const std::uint32_t height = read.word();
-            // No photo is larger than the sketch it is fitted into.
-            if (width > Sketch::kWidth || height > Sketch::kHeight || !read.has(std::size_t{width} * height * 4))
+        } else if (kind == kPhoto) {
+            std::shared_ptr<Picture> photo = read.photo();
+            if (!photo)
                 return std::nullopt;
-            photo->width = static_cast<int>(width);
-            photo->height = static_cast<int>(height);
-            photo->pixels.resize(std::size_t{width} * height);
-            read.words(photo->pixels);
+            sketch.usePhoto(std::move(photo));
+        } else if (kind == kPhotoKept && read.has(8)) {
+            const std::uint64_t low = read.word();
+            const auto number = static_cast<std::int64_t>(low | std::uint64_t{read.word()} << 32);
+            std::shared_ptr<const Picture> photo = photoOf ? photoOf(number) : nullptr;
+            if (!photo)
+                return std::nullopt;
             sketch.usePhoto(std::move(photo));
         } else {
             return std::nullopt;
@@ -260,6 +291,29 @@ std::optional<Sketch> sketchFromBytes(const std::string& bytes)
     if (!read.atEnd())
         return std::nullopt;
     return sketch;
+}
+
+std::shared_ptr<const Picture> shownPhoto(const Sketch& sketch)
+{
+    const auto steps = sketch.visibleSteps();
+    return !steps.empty() && steps.front()->kind == SketchStep::Kind::Photo ? steps.front()->photo : nullptr;
+}
+
+std::string photoBytes(const Picture& photo)
+{
+    std::string bytes;
+    if (!wholePhoto(photo))
+        return bytes;
+    bytes.reserve(8 + photo.pixels.size() * 4);
+    putPhoto(bytes, photo);
+    return bytes;
+}
+
+std::shared_ptr<const Picture> photoFromBytes(const std::string& bytes)
+{
+    Reader read(bytes);
+    std::shared_ptr<Picture> photo = read.photo();
+    return photo && read.atEnd() ? photo : nullptr;
 }
 
 void Sketch::add(SketchStep step)
