@@ -383,13 +383,22 @@ TEST(SketchFiles, NamedByTheRecordAndWrittenWholeOrNotAtAll)
     EXPECT_EQ(readBytes(sketches + "/1.png"), (std::vector<unsigned char>{'s', 'e', 'c', 'o', 'n', 'd'}));
     EXPECT_EQ(visibleNames(sketches), std::vector<std::string>{"1.png"}) << "no temporary file is left";
 
-    // A dead program's temporary file is swept; another name is the user's own.
+    // A dead program's temporary file is swept; another name is the user's own, and a running
+    // program's (another window's, or this one's) is a write under way.
     writeFile(sketches + "/2.png." + std::to_string(endedProcessId()) + ".partial", std::string("half"));
     writeFile(sketches + "/notes.partial", std::string("mine"));
+    const std::string otherWindows = "4.png." + std::to_string(::getppid()) + ".partial";
+    const std::string ours = "5.png." + std::to_string(::getpid()) + ".partial";
+    writeFile(sketches + "/" + otherWindows, std::string("being written"));
+    writeFile(sketches + "/" + ours, std::string("being written"));
     sweepPartialSketches(sketches);
     auto names = visibleNames(sketches);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"1.png", "notes.partial"}));
+    std::vector<std::string> kept{"1.png", "notes.partial", otherWindows, ours};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+    removeFile(sketches + "/" + otherWindows);
+    removeFile(sketches + "/" + ours);
 
     ::chmod(sketches.c_str(), 0500);
     if (::access(sketches.c_str(), W_OK) != 0) { // root writes anyway
