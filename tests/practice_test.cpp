@@ -91,6 +91,9 @@ private:
 
 class PracticeCycle : public PracticeRig {
 public:
+    // The practice's worker may be in a decode still: it goes before the loads it notes.
+    ~PracticeCycle() override { practice.reset(); }
+
     // The window's start, each picture's decode counted.
     Practice& open() { return PracticeRig::open(loads.loader()); }
 

@@ -185,6 +185,11 @@ TEST_F(SessionRun, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
     std::mutex mutex;
     std::vector<std::string> decodedAtTheDraw;
     const std::thread::id window = std::this_thread::get_id();
+    // The practice's worker may be in a decode still: it goes before what its loader uses.
+    struct Ending {
+        std::unique_ptr<Practice>& practice;
+        ~Ending() { practice.reset(); }
+    } ending{practice};
     practice = std::make_unique<Practice>(
         elements,
         Platform{[this] { return folder.path(); }, [] { return 5489u; },
