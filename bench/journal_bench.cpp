@@ -1,12 +1,15 @@
 // The practice journal: the time from pressing a score key in the window (offscreen) to its
-// record being committed, the commit alone, and the journal's size after 10 000 records. The
-// glance test's trials: reading the objects threshold the suggested span heeds (done when the
-// journal opens at start), working out the progress window's figures, and drawing its tab.
+// record being committed, the commit alone, the commit with a sketch's steps (40 drawn strokes of
+// 50 points; a photo of a paper sketch as large as the sketch, kept before or in the steps), a
+// photo kept as it is given, and the journal's size after 10 000 records. The glance test's
+// trials: reading the objects threshold the suggested span heeds (done when the journal opens at
+// start), working out the progress window's figures, and drawing its tab.
 //
 //   build/bench/glancework_journal_bench
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "journal/journalstore.h"
 #include "journal/journaltime.h"
 #include "jpegwriter.h"
+#include "practice/sketch.h"
 #include "trialtable.h"
 #include "unit1.h"
 #include "window/progress/progresswindow.h"
@@ -87,8 +91,60 @@ void BM_JournalAdd(benchmark::State& state)
         journal.add(aRecord(i++));
 }
 
+// A sketch of 40 drawn strokes of 50 points, or a photo of a paper sketch as large as the sketch
+// with one stroke over it.
+Sketch benchSketch(bool photo)
+{
+    Sketch sketch;
+    if (photo) {
+        auto pixels = std::make_shared<Picture>();
+        pixels->width = Sketch::kWidth;
+        pixels->height = Sketch::kHeight;
+        pixels->pixels.assign(std::size_t(Sketch::kWidth) * Sketch::kHeight, 0xFFE8E4DC);
+        for (std::size_t p = 0; p < pixels->pixels.size(); p += 7)
+            pixels->pixels[p] ^= std::uint32_t(p * 2654435761u) & 0x0F0F0F;
+        sketch.usePhoto(pixels);
+    }
+    for (int s = 0; s < (photo ? 1 : 40); ++s) {
+        sketch.begin(SketchTool::Pen, Sketch::kPenWidths[1], {20.F + 20 * s, 40.F, 0.5F});
+        for (int p = 1; p < 50; ++p)
+            sketch.extend({20.F + 20 * s + p % 7, 40.F + 12 * p, 0.3F + 0.01F * p});
+        sketch.end();
+    }
+    return sketch;
+}
+
+// The score's commit with its sketch's steps: 0 drawn strokes, 1 a photo kept when it was given,
+// which the steps name, 2 the same photo held in the steps themselves.
+void BM_JournalAddWithSketch(benchmark::State& state)
+{
+    const Sketch sketch = benchSketch(state.range(0) != 0);
+    JournalStore journal(scratch().path() + "/sketch" + std::to_string(state.range(0)) + "/journal.sqlite3");
+    const std::int64_t photo = state.range(0) == 1 ? journal.keepSketchPhoto(photoBytes(*shownPhoto(sketch))) : 0;
+    const std::string steps = sketchBytes(sketch, photo);
+    int i = 0;
+    for (auto _ : state)
+        journal.add(aRecord(i++), sketchBytes(sketch, photo), photo);
+    state.counters["steps_bytes"] = static_cast<double>(steps.size());
+}
+
+// A photo of a paper sketch kept as it is given, and forgotten again.
+void BM_KeepSketchPhoto(benchmark::State& state)
+{
+    const std::string pixels = photoBytes(*shownPhoto(benchSketch(true)));
+    JournalStore journal(scratch().path() + "/photos/journal.sqlite3");
+    for (auto _ : state) {
+        const std::int64_t number = journal.keepSketchPhoto(pixels);
+        state.PauseTiming();
+        journal.forgetSketchPhoto(number);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_ScoreKeyToCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalAddWithSketch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepSketchPhoto)->Unit(benchmark::kMillisecond);
 
 constexpr std::time_t kToday = 1781700000;
 

@@ -12,12 +12,14 @@
 // while the card and the judged picture were shown; the time is from that key to the cover. For
 // the pictures decoded ahead it also says where the time went, in medians: from the key to the
 // window's getting it, from there to the cover's paint beginning, and from there to the cover on
-// screen (the paint, and the X server's copy of it).
+// screen (the paint, and the X server's copy of it). Two session rows give each step a sketch
+// before its score, drawn or a photo of a paper sketch: the score keeps what the sketch needs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "applicationsetup.h"
 #include "jpegwriter.h"
 #include "window/picturebox/picturelayer.h"
+#include "practice/sketch.h"
 #include "sessionplans/sessionplan.h"
 #include "timingfigures.h"
 #include "unit1.h"
@@ -53,6 +56,7 @@ struct Configuration {
     int pictureWidth, pictureHeight;
     bool fullScreen;
     bool session = false;
+    enum class Sketched { No, Drawn, Photo } sketched = Sketched::No;
 };
 
 const Configuration kConfigurations[] = {
@@ -63,7 +67,39 @@ const Configuration kConfigurations[] = {
     {"full screen 3840 x 2160, 24 MP photos", 3840, 2160, 6000, 4000, true},
     {"session, window, 640 x 480 pictures", 1280, 1024, 640, 480, false, true},
     {"session, full screen 3840 x 2160, 24 MP photos", 3840, 2160, 6000, 4000, true, true},
+    {"session, window, 640 x 480, a drawn sketch", 1280, 1024, 640, 480, false, true, Configuration::Sketched::Drawn},
+    {"session, window, 640 x 480, a photo sketch", 1280, 1024, 640, 480, false, true, Configuration::Sketched::Photo},
 };
+
+// A busy sketch: 40 strokes of 50 points, the last one different for each step.
+Sketch drawnSketch(int step)
+{
+    Sketch sketch;
+    for (int s = 0; s < 40; ++s) {
+        sketch.begin(SketchTool::Pen, Sketch::kPenWidths[1], {20.F + 20 * s, 40.F, 0.5F});
+        for (int p = 1; p < 50; ++p)
+            sketch.extend({20.F + 20 * s + p % 7, 40.F + 12 * p + step % 5, 0.3F + 0.01F * p});
+        sketch.end();
+    }
+    return sketch;
+}
+
+// A photo of a paper sketch as large as a sketch, with a stroke drawn over it.
+Sketch photoSketch(int step)
+{
+    auto photo = std::make_shared<Picture>();
+    photo->width = Sketch::kWidth;
+    photo->height = Sketch::kHeight;
+    photo->pixels.resize(std::size_t(photo->width) * std::size_t(photo->height));
+    for (std::size_t i = 0; i < photo->pixels.size(); ++i)
+        photo->pixels[i] = 0xFF000000u | std::uint32_t((i * 2654435761u + std::size_t(step)) >> 8 & 0xFFFFFF);
+    Sketch sketch;
+    sketch.usePhoto(photo);
+    sketch.begin(SketchTool::Pen, Sketch::kPenWidths[0], {10, 10, 0.5F});
+    sketch.extend({900, 700, 0.5F});
+    sketch.end();
+    return sketch;
+}
 
 // Runs on the GUI thread and waits for it.
 template <typename Work>
@@ -187,7 +223,7 @@ bool drive(TGlancework& window, Moments& moments, const std::string& display, in
 // The driver of a session: each step flashed, judged and scored with 3, the time from the score
 // key to the next step's cover.
 bool driveSession(TGlancework& window, Moments& moments, const std::string& display, int draws, bool fullScreen,
-                  Draws& out)
+                  Configuration::Sketched sketched, Draws& out)
 {
     XClient x(display);
     takeKeys(window, x);
@@ -218,6 +254,10 @@ bool driveSession(TGlancework& window, Moments& moments, const std::string& disp
         if (!window.practice().waitForNextPicture()) {
             std::fprintf(stderr, "the next picture was not decoded ahead\n");
             return false;
+        }
+        if (sketched != Configuration::Sketched::No) {
+            const Sketch sketch = sketched == Configuration::Sketched::Drawn ? drawnSketch(i) : photoSketch(i);
+            onWindow(window, [&] { window.SketchChange(sketch); });
         }
         if (!timeToCover(x, moments, box, "3", out.ahead, &out))
             return false;
@@ -251,7 +291,7 @@ int runConfiguration(const Configuration& c, int draws)
     Draws times;
     bool done = false;
     std::thread driver([&] {
-        done = c.session ? driveSession(window, moments, screen.name(), draws, c.fullScreen, times)
+        done = c.session ? driveSession(window, moments, screen.name(), draws, c.fullScreen, c.sketched, times)
                          : drive(window, moments, screen.name(), draws, c.fullScreen, times);
         QMetaObject::invokeMethod(&application, [] { QApplication::quit(); });
     });

@@ -158,6 +158,66 @@ TEST_F(Journal, AnOlderSchemaIsUpgradedAndANewerOneIsNotWritten)
     EXPECT_EQ(JournalStore(path, JournalStore::Access::ReadOnly).schemaVersion(), 99);
 }
 
+TEST_F(Journal, ASketchsStepsAreKeptInTheScoresCommitUntilItsFileIsNamed)
+{
+    // A journal of the schema before: its records stay as they were.
+    {
+        JournalStore made(path);
+        JournalRecord recalled = record(2);
+        recalled.description = "a dog";
+        recalled.sketch = "2026-06-17-140322-1.png";
+        made.add(recalled);
+    }
+    execute(path, "DROP TABLE sketches_to_write; DROP TABLE sketch_photos; PRAGMA user_version=4");
+    JournalStore journal(path);
+    ASSERT_EQ(journal.schemaVersion(), JournalStore::kSchemaVersion);
+    ASSERT_EQ(journal.records().size(), 1u);
+    EXPECT_EQ(journal.records()[0].description, "a dog");
+    EXPECT_EQ(journal.records()[0].sketch, "2026-06-17-140322-1.png");
+    EXPECT_TRUE(journal.sketchesToWrite().empty());
+
+    const std::string steps("GWS1\0\x01 steps", 12);
+    const std::int64_t sketched = journal.add(record(3), steps);
+    journal.add(record(4));
+    auto left = journal.sketchesToWrite();
+    ASSERT_EQ(left.size(), 1u) << "only the score with a sketch";
+    EXPECT_EQ(left[0].record, sketched);
+    EXPECT_EQ(left[0].time, record(3).time);
+    EXPECT_EQ(left[0].process, ::getpid());
+    EXPECT_EQ(left[0].steps, steps) << "as their bytes";
+    EXPECT_EQ(journal.records()[1].sketch, "") << "no record names a file before it is written";
+
+    journal.keepSketchSteps(sketched, "later steps");
+    journal.setSketch(sketched, "a.png");
+    ASSERT_EQ(journal.sketchesToWrite().size(), 1u) << "an earlier version's file: the later steps stay";
+    EXPECT_EQ(journal.sketchesToWrite()[0].steps, "later steps");
+    journal.setSketch(sketched, "a.png", true);
+    EXPECT_TRUE(journal.sketchesToWrite().empty());
+    EXPECT_EQ(journal.records()[1].sketch, "a.png");
+
+    journal.keepSketchSteps(sketched, "wiped later");
+    journal.keepSketchSteps(sketched, "");
+    EXPECT_TRUE(journal.sketchesToWrite().empty());
+
+    // A photo is kept as it is given; the steps only name it, and it goes once none do.
+    const std::string pixels(3 * 1024 * 1024, '\xE8');
+    const std::int64_t photo = journal.keepSketchPhoto(pixels);
+    const std::int64_t other = journal.keepSketchPhoto("other");
+    EXPECT_EQ(journal.sketchPhoto(photo), pixels);
+    const std::int64_t withPhoto = journal.add(record(1), "steps naming it", photo);
+    ASSERT_EQ(journal.sketchesToWrite().size(), 1u);
+    EXPECT_EQ(journal.sketchesToWrite()[0].photo, photo);
+    EXPECT_EQ(journal.unusedSketchPhotos(), (std::vector<std::pair<std::int64_t, long>>{{other, ::getpid()}}));
+    EXPECT_FALSE(journal.forgetSketchPhoto(photo)) << "a sketch to write names it";
+    EXPECT_EQ(journal.sketchPhoto(photo), pixels);
+    journal.setSketch(withPhoto, "b.png", true);
+    EXPECT_TRUE(journal.forgetSketchPhoto(photo));
+    EXPECT_TRUE(journal.forgetSketchPhoto(other));
+    EXPECT_EQ(journal.sketchPhoto(photo), "");
+    EXPECT_TRUE(journal.unusedSketchPhotos().empty());
+    EXPECT_EQ(integrityCheck(path), "ok");
+}
+
 struct DamageCase {
     const char* name;
     void (*damage)(const std::string& path);

@@ -136,6 +136,13 @@ TEST(WriteNewFile, WritesAFileThatIsNotThereAndLeavesOneThatIs)
     EXPECT_EQ(writeNewFile(path, second.data(), second.size()), EEXIST);
     EXPECT_EQ(contentsOf(path), first);
     EXPECT_EQ(writeNewFile(temp.path() + "/no/such/file", first.data(), first.size()), ENOENT);
+
+    // Synced, as a sketch is before the journal names it; then the folder's entry.
+    ASSERT_EQ(writeNewFile(temp.path() + "/synced", second.data(), second.size(), true), 0);
+    EXPECT_EQ(contentsOf(temp.path() + "/synced"), second);
+    EXPECT_EQ(writeNewFile(temp.path() + "/synced", first.data(), first.size(), true), EEXIST);
+    EXPECT_EQ(syncFolder(temp.path()), 0);
+    EXPECT_EQ(syncFolder(temp.path() + "/no/such/folder"), ENOENT);
 }
 
 TEST(SymbolicLinks, AreMadeReadMovedAndRemovedAsLinks)

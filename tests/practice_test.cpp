@@ -4,10 +4,14 @@
 #include "practice/practice.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
 #include "practice/expiryestimate.h"
+#include "practice/pictureahead.h"
 #include "practicerig.h"
 #include "recordingelements.h"
 #include "trialtable.h"
@@ -34,6 +39,56 @@ bool contains(const Log& log, const std::string& entry)
 {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
+
+// Decodes that stop at a gated path until the test lets them on, and tell the test where the
+// worker is. The loader's pictures are one pixel that names their path.
+class GatedLoads {
+public:
+    static std::uint32_t pixelOf(const std::string& path)
+    {
+        return 0xFF000000u | static_cast<std::uint32_t>(std::hash<std::string>{}(path) & 0xFFFFFF);
+    }
+
+    // A decode of this path begins: noted, and held here while the path is gated.
+    void pass(const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        began_.push_back(path);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !gated_.contains(path); });
+    }
+    PictureAhead::Load loader()
+    {
+        return [this](const std::string& path, DecodeBox) {
+            pass(path);
+            return Picture{1, 1, {pixelOf(path)}};
+        };
+    }
+    void gate(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        gated_.insert(path);
+    }
+    void release(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        gated_.erase(path);
+        changed_.notify_all();
+    }
+    // Waits until a decode of this path has begun; false only past a limit no machine needs.
+    bool waitUntilBegun(const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(10),
+                                 [&] { return std::find(began_.begin(), began_.end(), path) != began_.end(); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::string> gated_;
+    std::vector<std::string> began_;
+};
 
 class PracticeCycle : public PracticeRig {
 public:
@@ -57,7 +112,8 @@ public:
         return library.setPictureFile(library.drawNumber());
     }
 
-    // Every picture decoded, and on which thread: the test's own is the window's.
+    // Every picture decoded, and on which thread: the test's own is the window's; a gated one
+    // waits to be let on.
     class Loads {
     public:
         Platform::LoadPicture loader()
@@ -67,6 +123,7 @@ public:
                     const std::lock_guard lock(mutex_);
                     paths_.emplace_back(path, std::this_thread::get_id() == window_);
                 }
+                gates.pass(path);
                 return loadJpegFile(path, box);
             };
         }
@@ -78,6 +135,8 @@ public:
                 return (path.empty() || load.first == path) && (!byWindowOnly || load.second);
             }));
         }
+
+        GatedLoads gates;
 
     private:
         std::mutex mutex_;
@@ -494,6 +553,24 @@ TEST_F(PracticeCycle, NothingIsDecodedWhileAFlashIsOnScreen)
     expire(100ms);
     EXPECT_EQ(loads.count("", true), decoded) << "neither the flash nor its card decodes";
     EXPECT_TRUE(practice->waitForNextPicture());
+
+    // Asked for while the worker sleeps, as above, a worker that ignored the hold would seldom
+    // wake before the test looked. Here it is awake: a decode asked for while the card was up is
+    // under way when the next flash begins, and the one asked for during that flash waits for
+    // its card.
+    const std::string underWay = folder.path() + "/Categories/01-Random/7.jpg";
+    const std::string during = folder.path() + "/Categories/01-Random/8.jpg";
+    loads.gates.gate(underWay);
+    practice->prepareNextPicture(underWay);
+    ASSERT_TRUE(loads.gates.waitUntilBegun(underWay));
+    practice->FlashPicButtonClick();
+    practice->prepareNextPicture(during);
+    loads.gates.release(underWay);
+    EXPECT_FALSE(practice->waitForNextPicture()) << "decoded during the flash";
+    EXPECT_EQ(loads.count(during), 0);
+    expire(100ms);
+    EXPECT_TRUE(practice->waitForNextPicture());
+    EXPECT_EQ(loads.count(during), 1);
 }
 
 TEST_F(PracticeCycle, FullScreenDecodesTheLayersForItsBoxAndWaitsForAFlashToEnd)
@@ -590,6 +667,66 @@ struct EstimateCase {
     std::vector<std::chrono::microseconds> took;
     std::chrono::microseconds estimate;
 };
+
+TEST(PictureAhead, AStaleDecodeEndingLateIsNeverTakenForTheNewerRequest)
+{
+    GatedLoads loads;
+    PictureAhead ahead(loads.loader());
+    const DecodeBox box{480, 360};
+    loads.gate("first");
+    loads.gate("second");
+    ahead.prepare("first", box);
+    ASSERT_TRUE(loads.waitUntilBegun("first"));
+    ahead.prepare("second", box);
+    loads.release("first");
+    ASSERT_TRUE(loads.waitUntilBegun("second")) << "the newer request follows the stale one";
+    // The worker is in the second decode: what the first made is no picture of the second.
+    const std::optional<Picture> early = ahead.take("second", box);
+    EXPECT_FALSE(early.has_value()) << "the first picture was taken for the second";
+    loads.release("second");
+
+    ahead.prepare("second", box);
+    ASSERT_TRUE(ahead.waitUntilReady());
+    const std::optional<Picture> taken = ahead.take("second", box);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->pixels, std::vector<std::uint32_t>{GatedLoads::pixelOf("second")});
+}
+
+TEST(PictureAhead, NothingBeginsWhileHeldAndTheHeldPictureFollowsOnceLetGo)
+{
+    std::atomic<bool> held = false;
+    std::atomic<int> beganWhileHeld = 0;
+    GatedLoads loads;
+    PictureAhead ahead([&, load = loads.loader()](const std::string& path, DecodeBox box) {
+        beganWhileHeld += held;
+        return load(path, box);
+    });
+    const DecodeBox box{480, 360};
+    // The worker free while held, and free the moment a decode under way ends.
+    held = true;
+    ahead.hold(true);
+    ahead.prepare("asked while held", box);
+    EXPECT_FALSE(ahead.waitUntilReady());
+    held = false;
+    ahead.hold(false);
+    ASSERT_TRUE(ahead.waitUntilReady());
+
+    loads.gate("under way");
+    ahead.prepare("under way", box);
+    ASSERT_TRUE(loads.waitUntilBegun("under way"));
+    held = true;
+    ahead.hold(true);
+    ahead.prepare("next", box);
+    loads.release("under way");
+    EXPECT_FALSE(ahead.waitUntilReady()) << "the worker went on to the next picture while held";
+    held = false;
+    ahead.hold(false);
+    ASSERT_TRUE(ahead.waitUntilReady());
+    const std::optional<Picture> next = ahead.take("next", box);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->pixels, std::vector<std::uint32_t>{GatedLoads::pixelOf("next")});
+    EXPECT_EQ(beganWhileHeld, 0) << "a decode began while the worker was held";
+}
 
 TEST(ExpiryEstimate, IsTheMedianOfTheLastFiveCappedAtEightMilliseconds)
 {

@@ -137,6 +137,28 @@ TEST_F(SessionRun, RunsItsStagesStepByStepAndEscEndsItMidwayWithItsScoresKept)
     EXPECT_EQ(elements.reviews.size(), 2u);
 }
 
+TEST_F(SessionRun, EscWhileTheCardIsUpLeavesThePictureToBeJudgedAndScoredOutsideTheSession)
+{
+    open();
+    ASSERT_EQ(practice->startSession(plan("Short", {{3, span(250)}})), "");
+    stepWithKeys(3);
+    practice->keyPressed(TrainingKey::Flash);
+    expire();
+    practice->keyPressed(TrainingKey::EndSession);
+    ASSERT_EQ(practice->session(), nullptr);
+    practice->keyPressed(TrainingKey::Judge);
+    practice->keyPressed(TrainingKey::Score2);
+
+    const std::vector<JournalRecord> stored = records();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].plan, "Short");
+    EXPECT_EQ(stored[1].session, "") << "scored after its session ended";
+    EXPECT_EQ(stored[1].plan, "");
+    EXPECT_EQ(stored[1].score, 2);
+    ASSERT_EQ(elements.reviews.size(), 1u);
+    EXPECT_EQ(elements.reviews[0].pictures.size(), 1u);
+}
+
 TEST_F(SessionRun, APlanThatCannotStartShowsTheSessionWindowWithWhyAndThePlanChosen)
 {
     open();
@@ -163,6 +185,11 @@ TEST_F(SessionRun, TheNextStepsPictureIsDecodedAheadWhileTheCardIsUp)
     std::mutex mutex;
     std::vector<std::string> decodedAtTheDraw;
     const std::thread::id window = std::this_thread::get_id();
+    // The practice's worker may be in a decode still: it goes before what its loader uses.
+    struct Ending {
+        std::unique_ptr<Practice>& practice;
+        ~Ending() { practice.reset(); }
+    } ending{practice};
     practice = std::make_unique<Practice>(
         elements,
         Platform{[this] { return folder.path(); }, [] { return 5489u; },
@@ -220,11 +247,13 @@ TEST_F(SessionRun, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)
 
     expire();
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 1 of 2 \u00B7 1/2 second \u00B7 judge in 2 s");
+    EXPECT_EQ(elements.sessionTimerFor, 1000) << "the recall limit counts down a second at a time";
     practice->JudgeResultsButtonClick();
     practice->keyPressed(TrainingKey::Judge);
     EXPECT_TRUE(elements.isShown(Element::NowDescribeImage)) << "the card stays until the limit";
     practice->SessionTimerTimer();
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 1 of 2 \u00B7 1/2 second \u00B7 judge in 1 s");
+    EXPECT_EQ(elements.sessionTimerFor, 1000);
     practice->SessionTimerTimer();
     EXPECT_TRUE(elements.judgingAllowed);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 1 of 2 \u00B7 1/2 second");
@@ -233,11 +262,13 @@ TEST_F(SessionRun, TheReadyCueTheRecallLimitAndThePauseWaitOnTheSessionsTimer)
 
     practice->keyPressed(TrainingKey::Score4);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause 3 s \u00B7 next: 1 at 1/10 second");
+    EXPECT_EQ(elements.sessionTimerFor, 1000) << "the pause too";
     EXPECT_TRUE(elements.isShown(Element::MainImage)) << "the judged picture stays during the pause";
     practice->keyPressed(TrainingKey::Score1);
     EXPECT_EQ(records().back().score, 4) << "a score key in the pause scores nothing";
     practice->SessionTimerTimer();
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 pause 2 s \u00B7 next: 1 at 1/10 second");
+    EXPECT_EQ(elements.sessionTimerFor, 1000);
     practice->keyPressed(TrainingKey::Flash);
     EXPECT_EQ(elements.sessionStatus, "Timed \u00B7 picture 2 of 2 \u00B7 1/10 second") << "F ends the pause";
     EXPECT_TRUE(elements.isShown(Element::BlankImage));
@@ -298,6 +329,21 @@ TEST_F(SessionRun, TheReviewSaysWhichScoresTheJournalDidNotKeep)
     }
 }
 
+TEST_F(SessionRun, AFullScreenPlanEndedByItsLastScoreIsBackInTheWindowBeforeItsReview)
+{
+    open();
+    SessionPlan whole = plan("Whole screen", {{2, span(100)}});
+    whole.fullScreen = true;
+    ASSERT_EQ(practice->startSession(whole), "");
+    EXPECT_TRUE(elements.fullScreen);
+    stepWithKeys(3);
+    EXPECT_TRUE(elements.fullScreen) << "midway it stays";
+    stepWithKeys(2);
+    EXPECT_FALSE(elements.fullScreen);
+    ASSERT_EQ(elements.reviews.size(), 1u);
+    EXPECT_FALSE(elements.reviewedInFullScreen[0]) << "the review must not open behind the full-screen view";
+}
+
 TEST_F(SessionRun, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
 {
     {
@@ -315,6 +361,22 @@ TEST_F(SessionRun, WhereYouStandFollowsTheSuggestedSpanAfterEachScore)
     stepWithKeys(3);
     stepWithKeys(3);
     EXPECT_EQ(elements.selectedSpan, span(100).index()) << "two good scores: one shorter";
+}
+
+TEST_F(SessionRun, ReviewFlashesAPictureMissedAtFullTimeForTheLongestSpan)
+{
+    open();
+    {
+        JournalStore store(journal);
+        // Shown in full, never flashed, and missed: due 16 June.
+        store.add({0, "2026-06-15T10:00:00+02:00", "01-Random", "8.jpg", 0, 0, std::nullopt, 1});
+    }
+    ASSERT_EQ(practice->startSession(builtInPlans()[3]), "");
+    EXPECT_EQ(pictureFile(), folder.path() + "/Categories/01-Random/8.jpg");
+    EXPECT_EQ(elements.selectedSpan, Span::longestFlash().index()) << "Full time shows no flash to practise with";
+    EXPECT_EQ(elements.sessionStatus, "Review \u00B7 picture 1 of 1 \u00B7 1 minute");
+    practice->keyPressed(TrainingKey::Flash);
+    EXPECT_EQ(elements.armedFor, 60000) << "the picture is flashed";
 }
 
 TEST_F(SessionRun, ReviewShowsTheDuePicturesOfEveryLibraryAndPractiseAgainTheMissedOnes)

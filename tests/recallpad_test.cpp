@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "window/picturebox/pictureboxcontrols.h"
 #include "window/progress/attemptslist.h"
 #include "window/recall/comparisonview.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "windowrig.h"
 #include "window/picturebox/picturelayer.h"
@@ -244,6 +247,68 @@ TEST(SketchFile, APhotoOfAPaperSketchIsFittedWholeAndCentredOnThePaper)
     EXPECT_EQ(image.pixel(Sketch::kWidth / 2, 100) & 0xFFFFFF, 0xFFFFFFu) << "paper above";
     EXPECT_EQ(image.pixel(Sketch::kWidth / 2, Sketch::kHeight - 100) & 0xFFFFFF, 0xFFFFFFu) << "and below";
     EXPECT_FALSE(sketch.isBlank());
+}
+
+// Where each view of the comparison shows its paper: the largest 4:3 area of the view, centred.
+QRect paperOf(const QWidget* view)
+{
+    int w = view->width(), h = w * 3 / 4;
+    if (h > view->height()) {
+        h = view->height();
+        w = h * 4 / 3;
+    }
+    return {(view->width() - w) / 2, (view->height() - h) / 2, w, h};
+}
+
+TEST(Comparison, TheMirroredSketchStaysOnItsPaperWithLeftAndRightSwapped)
+{
+    // A dark mark on the left of the paper, from an eighth to a quarter of its width.
+    QImage sketch(Sketch::kWidth, Sketch::kHeight, QImage::Format_RGB32);
+    sketch.fill(Qt::white);
+    QPainter(&sketch).fillRect(QRect(Sketch::kWidth / 8, 300, Sketch::kWidth / 8, 120), Qt::black);
+    ComparisonView view;
+    view.setSketch(sketch);
+    // Wide: each view is wider than 4:3, so that the paper has a margin on either side.
+    for (const QSize size : {QSize(1400, 500), QSize(700, 900)}) {
+        view.resize(size);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        for (QWidget* panel : {view.sketchView(), view.overlayView()}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                         (panel == view.sketchView() ? ", the sketch" : ", the sketch over the picture"));
+            const QRect paper = paperOf(panel);
+            const int y = paper.top() + paper.height() / 2;
+            const int left = paper.left() + paper.width() * 3 / 16;
+            const int right = paper.left() + paper.width() * 13 / 16;
+            for (const bool mirrored : {false, true}) {
+                view.mirrorSwitch()->setChecked(mirrored);
+                const QImage shown = panel->grab().toImage();
+                EXPECT_LT(qGray(shown.pixel(mirrored ? right : left, y)), 64) << "the mark, mirrored " << mirrored;
+                EXPECT_GT(qGray(shown.pixel(mirrored ? left : right, y)), 192) << "paper, mirrored " << mirrored;
+                EXPECT_GT(qGray(shown.pixel(paper.left() + paper.width() / 2, y)), 192) << "paper in the middle";
+            }
+        }
+        view.mirrorSwitch()->setChecked(false);
+    }
+}
+
+class SketchLeft : public WindowRig {};
+
+TEST_F(SketchLeft, AScoreKeptJustBeforeTheProgramEndedGetsItsSketchAtTheNextStart)
+{
+    Sketch sketch;
+    sketch.begin(SketchTool::Pen, Sketch::kPenWidths[2], {100, 100, 0.5F});
+    sketch.extend({860, 620, 0.9F});
+    sketch.end();
+    JournalRecord scored{0, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 250, 1, 251.0, 3};
+    const std::int64_t id = JournalStore(journal).add(scored, sketchBytes(sketch));
+
+    auto window = open();
+    const std::string name = "2026-06-17-140322-" + std::to_string(id) + ".png";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JournalStore(journal).records()[0].sketch == name; }, 600000));
+    const QImage read(QString::fromStdString(folder.path() + "/data/sketches/" + name), "PNG");
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), sketchImage(sketch));
+    EXPECT_TRUE(JournalStore(journal).sketchesToWrite().empty());
 }
 
 TEST(Attempts, NewestFirstFilteredByLibraryAndSpanAndEachOpensItsComparison)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "journal/journalstore.h"
@@ -24,6 +25,7 @@
 #include "window/progress/progresscontrols.h"
 #include "window/picturebox/precisecountdown.h"
 #include "window/progress/progresswindow.h"
+#include "window/sessions/planeditor.h"
 #include "window/sessions/reviewwindow.h"
 #include "window/sessions/sessioncontrols.h"
 #include "sessionplans/planstore.h"
@@ -51,6 +53,38 @@ protected:
         return window.sessionControls().StatusLine->text().toStdString();
     }
 };
+
+// The field that the form's label of this text names.
+template <typename Field>
+Field* labelled(QWidget& form, const QString& label)
+{
+    for (QLabel* each : form.findChildren<QLabel*>()) {
+        if (each->text() == label)
+            return qobject_cast<Field*>(each->buddy());
+    }
+    return nullptr;
+}
+
+TEST(PlanEditor, GivesBackEachOptionFromItsOwnField)
+{
+    SessionPlan mine;
+    mine.name = "Mine";
+    mine.stages = {{3, *Span::ofMilliseconds(500)}, {12, *Span::ofMilliseconds(100)}};
+    mine.readyCue = true;
+    mine.recallLimitSeconds = 7;
+    mine.pauseSeconds = 45;
+    mine.fullScreen = true;
+    PlanEditor editor(mine, {}, QStringLiteral("Change the plan"), nullptr);
+    EXPECT_EQ(editor.plan(), mine) << "as it was given";
+
+    auto* recallLimit = labelled<QSpinBox>(editor, QStringLiteral("&Recall limit:"));
+    auto* pause = labelled<QSpinBox>(editor, QStringLiteral("&Pause between stages:"));
+    ASSERT_TRUE(recallLimit && pause);
+    recallLimit->setValue(9);
+    pause->setValue(120);
+    EXPECT_EQ(editor.plan().recallLimitSeconds, 9);
+    EXPECT_EQ(editor.plan().pauseSeconds, 120);
+}
 
 TEST_F(WindowSession, RunsFromTheSessionWindowToTheReviewByKeys)
 {

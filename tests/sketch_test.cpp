@@ -1,6 +1,8 @@
 // The sketch as data: strokes, erasing, clearing, a photo, and undo and redo over them.
 #include "practice/sketch.h"
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -120,6 +122,101 @@ TEST(Sketch, PressureSetsTheWidth)
     EXPECT_FLOAT_EQ(Sketch::widthAt(stroke, {0, 0, Sketch::kMousePressure}), 10.F);
     EXPECT_FLOAT_EQ(Sketch::widthAt(stroke, {0, 0, 1.F}), 20.F);
     EXPECT_FLOAT_EQ(Sketch::widthAt(stroke, {0, 0, 3.F}), 20.F) << "a driver's odd value is held to the range";
+}
+
+// What a sketch paints, in full: each visible step's kind, tool, width and points, a photo's
+// size and pixels, and a stroke in progress last.
+std::string painted(const Sketch& sketch)
+{
+    std::ostringstream out;
+    const auto stroke = [&](const SketchStroke& each) {
+        out << (each.tool == SketchTool::Pen ? "pen " : "eraser ") << each.width;
+        for (const SketchPoint& point : each.points)
+            out << " " << point.x << "," << point.y << "," << point.pressure;
+        out << "\n";
+    };
+    for (const SketchStep* step : sketch.visibleSteps()) {
+        if (step->kind == SketchStep::Kind::Photo) {
+            out << "photo " << step->photo->width << "x" << step->photo->height;
+            for (const std::uint32_t pixel : step->photo->pixels)
+                out << " " << pixel;
+            out << "\n";
+        } else {
+            stroke(step->stroke);
+        }
+    }
+    if (const SketchStroke* inProgress = sketch.strokeInProgress())
+        stroke(*inProgress);
+    return out.str();
+}
+
+class SketchAsBytes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SketchAsBytes, ComeBackAsTheSketchThatShows)
+{
+    Sketch sketch;
+    run(sketch, GetParam());
+    sketch.begin(SketchTool::Pen, 3.5F, {0.25F, 719.75F, 0.01F}); // odd values, at the paper's edge
+    sketch.extend({959.5F, 0, 1.F});
+    sketch.end();
+    run(sketch, GetParam());
+    const std::optional<Sketch> back = sketchFromBytes(sketchBytes(sketch));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(painted(*back), painted(sketch));
+    EXPECT_EQ(back->isBlank(), sketch.isBlank());
+    EXPECT_FALSE(back->drawing()) << "a stroke in progress comes back ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SketchAsBytes,
+                         ::testing::Values("", "pen", "eraser", "pen eraser pen undo", "pen clear", "photo pen",
+                                           "pen photo eraser", "photo clear pen", "pen begin", "photo undo"));
+
+TEST(SketchAsBytes, APhotoKeptElsewhereIsNamedByItsNumberAndComesBackThroughIt)
+{
+    const auto photo = std::make_shared<const Picture>(Picture{4, 3, std::vector<std::uint32_t>(12, 0xFF806040)});
+    Sketch sketch;
+    sketch.usePhoto(photo);
+    run(sketch, "pen");
+    const std::int64_t number = (std::int64_t{1} << 40) + 7; // both words of it count
+    const std::string named = sketchBytes(sketch, number);
+    EXPECT_LT(named.size(), sketchBytes(sketch).size() - 40) << "no pixels";
+    EXPECT_EQ(shownPhoto(sketch), photo);
+
+    std::int64_t askedFor = 0;
+    const std::optional<Sketch> back = sketchFromBytes(named, [&](std::int64_t asked) {
+        askedFor = asked;
+        return photoFromBytes(photoBytes(*photo));
+    });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(askedFor, number);
+    EXPECT_EQ(painted(*back), painted(sketch));
+    EXPECT_FALSE(sketchFromBytes(named)) << "no way to the photo";
+    EXPECT_FALSE(sketchFromBytes(named, [](std::int64_t) { return nullptr; })) << "the photo is gone";
+
+    EXPECT_EQ(photoBytes(Picture{Sketch::kWidth + 1, 1, std::vector<std::uint32_t>(Sketch::kWidth + 1)}), "")
+        << "larger than a sketch";
+    EXPECT_EQ(photoFromBytes(photoBytes(*photo) + "x"), nullptr);
+    EXPECT_EQ(photoFromBytes(photoBytes(*photo).substr(0, 20)), nullptr);
+    EXPECT_EQ(shownPhoto(Sketch{}), nullptr);
+}
+
+TEST(SketchAsBytes, BytesThatAreNoSketchGiveNone)
+{
+    Sketch sketch;
+    run(sketch, "photo pen eraser");
+    const std::string bytes = sketchBytes(sketch);
+    EXPECT_TRUE(sketchFromBytes(bytes));
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(sketchFromBytes(bytes.substr(0, cut))) << "cut short at " << cut;
+    EXPECT_FALSE(sketchFromBytes("PNG" + bytes.substr(3)));
+    EXPECT_FALSE(sketchFromBytes(bytes + '\x01')) << "more than its steps";
+    const std::string oneStep = std::string("GWS1\x01\x00\x00\x00", 8);
+    EXPECT_FALSE(sketchFromBytes(oneStep + '\x07')) << "an unknown step";
+    // A stroke of no points, and one whose count of points runs past the end.
+    EXPECT_FALSE(sketchFromBytes(oneStep + std::string("\x01\x00", 2) + std::string(4, '\0') + std::string(4, '\0')));
+    EXPECT_FALSE(sketchFromBytes(oneStep + std::string("\x01\x00", 2) + std::string(4, '\0') + "\xFF\xFF\xFF\x7F"));
+    // A photo larger than the sketch.
+    EXPECT_FALSE(sketchFromBytes(oneStep + '\x02' + "\xFF\xFF\x00\x00" + std::string("\x01\x00\x00\x00", 4)));
 }
 
 } // namespace

@@ -43,8 +43,13 @@ private:
 
 // Writes a file that must not exist yet (an existing one fails with EEXIST, left as it was), with
 // the permissions a user's new file gets. Returns 0 or the errno; a full disk may show only when
-// the file is closed, and is reported then. A failure may leave the file partly written.
-int writeNewFile(const std::string& path, const void* data, std::size_t size);
+// the file is closed, and is reported then. A failure may leave the file partly written. With
+// `synced`, its bytes are on the disk when it returns.
+int writeNewFile(const std::string& path, const void* data, std::size_t size, bool synced = false);
+
+// Puts a folder's entries on the disk: a file renamed into it before stays there after a power
+// cut. Returns 0 (also where the file system has no such sync) or the errno.
+int syncFolder(const std::string& folder);
 
 // Puts a file with these bytes at path, in place of the one there if any, in one step: written
 // beside it under a name of its own, synced to the disk, then renamed over it, so that a crash

@@ -12,6 +12,7 @@
 #include "base/errorreason.h"
 #include "base/glanceerror.h"
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/userdatafolder.h"
 
 namespace glancework {
@@ -125,6 +126,20 @@ const char* const kUpgrades[] = {
     " threshold_high_ms REAL NOT NULL);"
     "CREATE INDEX trials_by_run ON trials (run);"
     "CREATE INDEX trials_by_question ON trials (question, mask, mask_ms)",
+    // The steps of a score's sketch, kept in the commit that stores the score until its PNG file
+    // is written and named in the score; the next start writes those a program ended before
+    // writing. A photo of a paper sketch is kept on its own when it is given, so that the score's
+    // commit only names it. process: the program that keeps them, whose writing is left to it
+    // while it runs.
+    "CREATE TABLE sketch_photos ("
+    " id INTEGER PRIMARY KEY,"
+    " process INTEGER NOT NULL,"
+    " pixels BLOB NOT NULL);"
+    "CREATE TABLE sketches_to_write ("
+    " score INTEGER PRIMARY KEY,"
+    " process INTEGER NOT NULL,"
+    " steps BLOB NOT NULL,"
+    " photo INTEGER REFERENCES sketch_photos (id))",
 };
 static_assert(std::size(kUpgrades) == JournalStore::kSchemaVersion);
 
@@ -433,9 +448,21 @@ int JournalStore::schemaVersion() const
     return std::stoi("0" + firstValue(db_.get(), "PRAGMA user_version", path_));
 }
 
-std::int64_t JournalStore::add(const JournalRecord& record)
+std::int64_t JournalStore::add(const JournalRecord& record, const std::string& sketchSteps, std::int64_t sketchPhoto)
 {
     sqlite3* db = db_.get();
+    if (!sketchSteps.empty()) {
+        execute(db, "BEGIN IMMEDIATE", path_);
+        try {
+            const std::int64_t id = add(record);
+            keepSketchSteps(id, sketchSteps, sketchPhoto);
+            execute(db, "COMMIT", path_);
+            return id;
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
     Statement insert = prepare(db,
                                "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score,"
                                " shown_clock, frames, frame_ms, session, plan, description, sketch)"
@@ -481,9 +508,117 @@ void JournalStore::setDescription(std::int64_t id, const std::string& descriptio
     setBytes(id, "description", description);
 }
 
-void JournalStore::setSketch(std::int64_t id, const std::string& sketch)
+void JournalStore::setSketch(std::int64_t id, const std::string& sketch, bool written)
 {
-    setBytes(id, "sketch", sketch);
+    if (!written) {
+        setBytes(id, "sketch", sketch);
+        return;
+    }
+    sqlite3* db = db_.get();
+    execute(db, "BEGIN IMMEDIATE", path_);
+    try {
+        setBytes(id, "sketch", sketch);
+        keepSketchSteps(id, {});
+        execute(db, "COMMIT", path_);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void JournalStore::keepSketchSteps(std::int64_t id, const std::string& steps, std::int64_t photo)
+{
+    sqlite3* db = db_.get();
+    Statement change = prepare(db,
+                               steps.empty() ? "DELETE FROM sketches_to_write WHERE score = ?"
+                                             : "INSERT OR REPLACE INTO sketches_to_write (score, process, steps, photo)"
+                                               " VALUES (?, ?, ?, ?)",
+                               path_);
+    sqlite3_bind_int64(change.get(), 1, id);
+    if (!steps.empty()) {
+        sqlite3_bind_int64(change.get(), 2, processId());
+        bindBytes(change.get(), 3, steps);
+        if (photo != 0)
+            sqlite3_bind_int64(change.get(), 4, photo);
+    }
+    step(db, change.get(), path_);
+}
+
+std::vector<JournalStore::SketchToWrite> JournalStore::sketchesToWrite() const
+{
+    sqlite3* db = db_.get();
+    Statement query = prepare(db,
+                              "SELECT scores.id, scores.time, sketches_to_write.process, sketches_to_write.steps,"
+                              " sketches_to_write.photo"
+                              " FROM sketches_to_write JOIN scores ON scores.id = sketches_to_write.score"
+                              " ORDER BY scores.id",
+                              path_);
+    std::vector<SketchToWrite> found;
+    int code;
+    while ((code = sqlite3_step(query.get())) == SQLITE_ROW) {
+        found.push_back({sqlite3_column_int64(query.get(), 0), columnBytes(query.get(), 1),
+                         static_cast<long>(sqlite3_column_int64(query.get(), 2)), columnBytes(query.get(), 3),
+                         sqlite3_column_int64(query.get(), 4)});
+    }
+    if (code != SQLITE_DONE)
+        fail(db, code, path_);
+    return found;
+}
+
+std::int64_t JournalStore::keepSketchPhoto(const std::string& pixels)
+{
+    sqlite3* db = db_.get();
+    Statement keep = prepare(db, "INSERT INTO sketch_photos (process, pixels) VALUES (?, ?)", path_);
+    sqlite3_bind_int64(keep.get(), 1, processId());
+    bindBytes(keep.get(), 2, pixels);
+    step(db, keep.get(), path_);
+    return sqlite3_last_insert_rowid(db);
+}
+
+std::string JournalStore::sketchPhoto(std::int64_t id) const
+{
+    sqlite3* db = db_.get();
+    Statement query = prepare(db, "SELECT pixels FROM sketch_photos WHERE id = ?", path_);
+    sqlite3_bind_int64(query.get(), 1, id);
+    const int code = sqlite3_step(query.get());
+    if (code == SQLITE_ROW)
+        return columnBytes(query.get(), 0);
+    if (code != SQLITE_DONE)
+        fail(db, code, path_);
+    return {};
+}
+
+bool JournalStore::forgetSketchPhoto(std::int64_t id)
+{
+    sqlite3* db = db_.get();
+    Statement forget = prepare(db,
+                               "DELETE FROM sketch_photos WHERE id = ?1"
+                               " AND NOT EXISTS (SELECT 1 FROM sketches_to_write WHERE photo = ?1)",
+                               path_);
+    sqlite3_bind_int64(forget.get(), 1, id);
+    step(db, forget.get(), path_);
+    Statement left = prepare(db, "SELECT 1 FROM sketch_photos WHERE id = ?", path_);
+    sqlite3_bind_int64(left.get(), 1, id);
+    const int code = sqlite3_step(left.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        fail(db, code, path_);
+    return code == SQLITE_DONE;
+}
+
+std::vector<std::pair<std::int64_t, long>> JournalStore::unusedSketchPhotos() const
+{
+    sqlite3* db = db_.get();
+    Statement query = prepare(db,
+                              "SELECT id, process FROM sketch_photos WHERE NOT EXISTS"
+                              " (SELECT 1 FROM sketches_to_write WHERE photo = sketch_photos.id) ORDER BY id",
+                              path_);
+    std::vector<std::pair<std::int64_t, long>> found;
+    int code;
+    while ((code = sqlite3_step(query.get())) == SQLITE_ROW)
+        found.emplace_back(sqlite3_column_int64(query.get(), 0), static_cast<long>(sqlite3_column_int64(query.get(), 1)));
+    if (code != SQLITE_DONE)
+        fail(db, code, path_);
+    return found;
 }
 
 void JournalStore::setBytes(std::int64_t id, const char* column, const std::string& bytes)

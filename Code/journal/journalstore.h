@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/glanceerror.h"
@@ -29,7 +30,7 @@ public:
     using Now = std::function<std::time_t()>;
 
     // The schema this program writes. Older journals are upgraded on opening, one step per version.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // How long the journal waits for another window that holds it (writing a score, or making
     // or upgrading the journal as both start) before it gives up. A commit takes milliseconds,
     // but a loaded machine or a slow disk stretches it to seconds, and a score given up on is
@@ -48,13 +49,42 @@ public:
     JournalStore(const JournalStore&) = delete;
     JournalStore& operator=(const JournalStore&) = delete;
 
+    // A sketch whose PNG file is still to be written: the record it belongs to, the record's
+    // time, the process that keeps it (this program's id when it was kept), the sketch's steps
+    // (practice/sketch.h's bytes), and the number of the photo they name (0: none).
+    struct SketchToWrite {
+        std::int64_t record = 0;
+        std::string time;
+        long process = 0;
+        std::string steps;
+        std::int64_t photo = 0;
+    };
+
     // Each returns once the change is committed to disk.
-    std::int64_t add(const JournalRecord& record);
+    // The record, with the steps of its sketch to write when there is one, in one commit: a score
+    // kept never loses the sketch drawn before it, however soon the program ends.
+    std::int64_t add(const JournalRecord& record, const std::string& sketchSteps = {}, std::int64_t sketchPhoto = 0);
     void replaceScore(std::int64_t id, int score);
     // What the user recalled of a stored record's picture, written after the score: the
-    // description, and the sketch's file name. Empty stores none.
+    // description, and the sketch's file name. Empty stores none. With `written`, the steps kept
+    // for the sketch's file are forgotten in the same commit: the file holds them.
     void setDescription(std::int64_t id, const std::string& description);
-    void setSketch(std::int64_t id, const std::string& sketch);
+    void setSketch(std::int64_t id, const std::string& sketch, bool written = false);
+    // Keeps the steps of a stored record's sketch until its file is written, in place of any kept
+    // before, with the number of the kept photo they name (0: none); empty steps forget them.
+    void keepSketchSteps(std::int64_t id, const std::string& steps, std::int64_t photo = 0);
+    // Every sketch still to be written, oldest record first.
+    std::vector<SketchToWrite> sketchesToWrite() const;
+
+    // A photo of a paper sketch (practice/sketch.h's photoBytes), kept when it is given so that a
+    // score's commit only names it. Returns its number.
+    std::int64_t keepSketchPhoto(const std::string& pixels);
+    // The photo of that number; empty when there is none.
+    std::string sketchPhoto(std::int64_t id) const;
+    // Forgets the photo unless a sketch still to be written names it: true once it is gone.
+    bool forgetSketchPhoto(std::int64_t id);
+    // The photos no sketch to write names, with the process that kept each.
+    std::vector<std::pair<std::int64_t, long>> unusedSketchPhotos() const;
 
     std::int64_t addTrial(const TrialRecord& trial);
 

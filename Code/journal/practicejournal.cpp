@@ -5,6 +5,7 @@
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
+#include "base/process.h"
 #include "base/userdatafolder.h"
 #include "journal/journaltime.h"
 
@@ -62,6 +63,8 @@ void PracticeJournal::open()
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
 {
     picture_ = JournalRecord{};
+    sketchSteps_.clear();
+    sketchPhoto_ = 0;
     picture_.library = folderName(picturePath);
     picture_.picture = fileName(picturePath);
     picture_.session = session_;
@@ -133,7 +136,7 @@ bool PracticeJournal::score(int score)
             JournalRecord record = picture_;
             record.time = localTimestamp(now_());
             record.score = score;
-            recordId_ = journal->add(record);
+            recordId_ = journal->add(record, sketchSteps_, sketchPhoto_);
             recordTime_ = record.time;
         }
         if (toldNotSaved_)
@@ -160,9 +163,11 @@ bool PracticeJournal::change(Change&& change)
     }
 }
 
-void PracticeJournal::recalled(const std::string& description)
+void PracticeJournal::recalled(const std::string& description, const std::string& sketchSteps, std::int64_t sketchPhoto)
 {
     picture_.description = description;
+    sketchSteps_ = sketchSteps;
+    sketchPhoto_ = sketchPhoto;
 }
 
 bool PracticeJournal::describeRecord(std::int64_t record, const std::string& description)
@@ -170,9 +175,50 @@ bool PracticeJournal::describeRecord(std::int64_t record, const std::string& des
     return change([&](JournalStore& journal) { journal.setDescription(record, description); });
 }
 
-bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch)
+bool PracticeJournal::sketchRecord(std::int64_t record, const std::string& sketch, bool written)
 {
-    return change([&](JournalStore& journal) { journal.setSketch(record, sketch); });
+    return change([&](JournalStore& journal) { journal.setSketch(record, sketch, written); });
+}
+
+bool PracticeJournal::keepSketchSteps(std::int64_t record, const std::string& steps, std::int64_t photo)
+{
+    return change([&](JournalStore& journal) { journal.keepSketchSteps(record, steps, photo); });
+}
+
+std::int64_t PracticeJournal::keepSketchPhoto(const std::string& pixels)
+{
+    std::int64_t number = 0;
+    change([&](JournalStore& journal) { number = journal.keepSketchPhoto(pixels); });
+    return number;
+}
+
+std::string PracticeJournal::sketchPhoto(std::int64_t number)
+{
+    std::string pixels;
+    change([&](JournalStore& journal) { pixels = journal.sketchPhoto(number); });
+    return pixels;
+}
+
+bool PracticeJournal::forgetSketchPhoto(std::int64_t number)
+{
+    bool gone = false;
+    change([&](JournalStore& journal) { gone = journal.forgetSketchPhoto(number); });
+    return gone;
+}
+
+std::vector<JournalStore::SketchToWrite> PracticeJournal::sketchesLeft()
+{
+    const auto ended = [](long process) { return process == processId() || !processRunning(process); };
+    std::vector<JournalStore::SketchToWrite> left;
+    change([&](JournalStore& journal) {
+        for (const auto& [photo, process] : journal.unusedSketchPhotos()) {
+            if (ended(process))
+                journal.forgetSketchPhoto(photo);
+        }
+        left = journal.sketchesToWrite();
+    });
+    std::erase_if(left, [&](const JournalStore::SketchToWrite& sketch) { return !ended(sketch.process); });
+    return left;
 }
 
 bool PracticeJournal::keepTrial(TrialRecord trial)

@@ -72,15 +72,30 @@ public:
     // nothing while scoring is closed or for a score outside 1 to 4.
     bool score(int score);
 
-    // What the user wrote down of the judged picture: the record a first score stores holds it.
-    void recalled(const std::string& description);
+    // What the user wrote down of the judged picture, and the steps of their sketch (empty: none)
+    // with the number of the kept photo they name (0: none): the record a first score stores
+    // holds the description, and keeps the steps in the same commit until the sketch's file is
+    // written.
+    void recalled(const std::string& description, const std::string& sketchSteps = {}, std::int64_t sketchPhoto = 0);
     // The judged picture's record once a score stored it (0 before), and the record's time.
     std::int64_t recordId() const { return recordId_; }
     const std::string& recordTime() const { return recordTime_; }
     // Changes what a stored record holds of what was recalled (see JournalStore): true once it is
     // committed, false when notice() tells why it could not be.
     bool describeRecord(std::int64_t record, const std::string& description);
-    bool sketchRecord(std::int64_t record, const std::string& sketch);
+    // With `written`, the file holds the sketch's latest steps, which are forgotten.
+    bool sketchRecord(std::int64_t record, const std::string& sketch, bool written = false);
+    bool keepSketchSteps(std::int64_t record, const std::string& steps, std::int64_t photo = 0);
+    // A photo of a paper sketch kept as it is given (see JournalStore): its number, or 0 when
+    // notice() tells why it could not be kept.
+    std::int64_t keepSketchPhoto(const std::string& pixels);
+    std::string sketchPhoto(std::int64_t number);
+    // Forgets the photo unless a sketch still to be written names it: true once it is gone.
+    bool forgetSketchPhoto(std::int64_t number);
+    // At the start: the sketches that programs no longer running left to write, this one's id
+    // included (an earlier program's), while another window's are its own to write; the photos
+    // such programs kept that no sketch names are forgotten. None without a journal to write.
+    std::vector<JournalStore::SketchToWrite> sketchesLeft();
 
     bool scoringOpen() const { return scoringOpen_; }
     std::optional<int> currentScore() const { return currentScore_; }
@@ -122,8 +137,10 @@ private:
     Now now_;
     std::unique_ptr<JournalStore> store_;
 
-    // What the picture's record will hold, but for its time and score.
+    // What the picture's record will hold, but for its time and score, and its sketch's steps.
     JournalRecord picture_;
+    std::string sketchSteps_;
+    std::int64_t sketchPhoto_ = 0;
     std::string session_;
     std::string plan_;
     bool scoringOpen_ = false;

@@ -88,7 +88,7 @@ std::optional<Picture> PictureAhead::take(const std::string& path, DecodeBox box
 bool PictureAhead::waitUntilReady() const
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !wanted_ || done_ || (held_ && !started_); });
+    changed_.wait(lock, [this] { return !wanted_ || done_ || (held_ && !started_ && !decoding_); });
     return wanted_ && done_;
 }
 
@@ -101,7 +101,7 @@ void PictureAhead::work()
         if (stopping_)
             return;
         const Request request = *wanted_;
-        started_ = true;
+        started_ = decoding_ = true;
         lock.unlock();
         std::shared_ptr<Picture> picture;
         std::exception_ptr failure;
@@ -111,13 +111,14 @@ void PictureAhead::work()
             failure = std::current_exception();
         }
         lock.lock();
+        decoding_ = false;
         // Asked for something else meanwhile, or taken undecoded: what was made is dropped.
         if (wanted_ && wanted_->number == request.number) {
             picture_ = std::move(picture);
             failure_ = failure;
             done_ = true;
-            changed_.notify_all();
         }
+        changed_.notify_all();
     }
 }
 

@@ -47,7 +47,9 @@ public:
     // decoded yet (the caller decodes it itself rather than wait for a thread of low priority).
     std::optional<Picture> take(const std::string& path, DecodeBox box);
     // Blocks until the picture asked for last is decoded and returns true; false at once when
-    // none is asked for, and when the worker is held before it began. Any thread may wait.
+    // none is asked for, and false when the worker is held before it began, once a decode of
+    // another one under way has ended (so that what the worker does next is settled). Any thread
+    // may wait.
     bool waitUntilReady() const;
 
 private:
@@ -66,6 +68,7 @@ private:
     std::optional<Request> wanted_;
     std::uint64_t requests_ = 0;
     bool started_ = false; // the worker has begun the wanted picture
+    bool decoding_ = false; // the worker is in a decode, of the wanted picture or an earlier one
     bool done_ = false;    // and finished it: picture_ or failure_ holds the outcome
     std::shared_ptr<Picture> picture_;
     std::exception_ptr failure_;

@@ -86,10 +86,12 @@ void Practice::FormCreate()
     beginEvent();
     window_.pictureBox.setCountdownLead(expiry_.current());
     // The journal opens now, before any flash, so that the span to try next and any trouble with
-    // the journal are shown from the start.
+    // the journal are shown from the start; the sketches an earlier run kept but did not write
+    // are written.
     thenAlways([this] { training_.FormCreate(); },
                [this] {
                    journal_.open();
+                   recall_.writeLeftSketches();
                    showJournalState();
                });
 }

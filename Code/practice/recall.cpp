@@ -1,5 +1,6 @@
 #include "practice/recall.h"
 
+#include <optional>
 #include <utility>
 
 #include "practice/sketchfiles.h"
@@ -86,6 +87,7 @@ void Recall::sketched(const Sketch& sketch)
 {
     sketch_ = sketch;
     ++sketchVersion_;
+    keepPhoto();
 }
 
 void Recall::settle()
@@ -99,8 +101,12 @@ void Recall::settle()
 
 void Recall::scoring()
 {
-    if (record_ == 0)
-        journal_.recalled(description_);
+    if (record_ == 0) {
+        if (sketch_.isBlank() || sketchesFolder_.empty())
+            journal_.recalled(description_);
+        else
+            journal_.recalled(description_, sketchBytes(sketch_, namedPhoto()), namedPhoto());
+    }
 }
 
 void Recall::scored()
@@ -113,13 +119,21 @@ void Recall::scored()
     if (record_ == 0)
         return; // not stored: the journal's notice says why, and a sketch without its record is nothing
     recordDescription_ = description_;
+    keptVersion_ = sketch_.isBlank() || sketchesFolder_.empty() ? kNoVersion : sketchVersion_;
     sketchName_ = sketchFileName(journal_.recordTime(), record_);
     writeSketch();
 }
 
 void Recall::sketchWritten(std::int64_t record, const std::string& name, const std::string& reason)
 {
+    bool last = true;
+    if (const auto writing = writing_.find(record); writing != writing_.end()) {
+        last = --writing->second <= 0;
+        if (last)
+            writing_.erase(writing);
+    }
     if (!reason.empty()) {
+        // The steps stay kept, so that the next start tries again too.
         if (record == record_)
             writtenVersion_ = kNoVersion; // tried again when the user next pauses
         notSaved(reason);
@@ -128,9 +142,27 @@ void Recall::sketchWritten(std::int64_t record, const std::string& name, const s
     if (toldNotSaved_)
         notice_.clear();
     if (record != record_) {
-        journal_.sketchRecord(record, name);
-    } else if (recordSketch_ != name && journal_.sketchRecord(record, name)) {
+        if (journal_.sketchRecord(record, name, last) && last)
+            forgetPhotos();
+    } else if (sketch_.isBlank()) {
+        // Wiped while it was being written: the record names none.
+    } else if ((recordSketch_ != name || last) && journal_.sketchRecord(record, name, last)) {
         recordSketch_ = name;
+    }
+}
+
+void Recall::writeLeftSketches()
+{
+    if (sketchesFolder_.empty())
+        return;
+    const PhotoOf photoOf = [this](std::int64_t number) { return photoFromBytes(journal_.sketchPhoto(number)); };
+    for (const JournalStore::SketchToWrite& left : journal_.sketchesLeft()) {
+        // Steps that are no sketch stay as they are: nothing can be made of them.
+        if (const std::optional<Sketch> sketch = sketchFromBytes(left.steps, photoOf)) {
+            askToWrite(*sketch, sketchFileName(left.time, left.record), left.record);
+            if (left.photo != 0)
+                photosToForget_.push_back(left.photo);
+        }
     }
 }
 
@@ -144,6 +176,9 @@ void Recall::newAttempt()
     recordSketch_.clear();
     sketchName_.clear();
     writtenVersion_ = 0;
+    keptVersion_ = kNoVersion;
+    retirePhoto();
+    forgetPhotos();
     window_.clearRecall();
     setStage(RecallStage::Waiting);
 }
@@ -160,7 +195,10 @@ void Recall::writeSketch()
         return;
     writtenVersion_ = sketchVersion_;
     if (sketch_.isBlank()) {
-        // Wiped after it was written: the record no longer names it (the file stays).
+        // Wiped after it was written: the record no longer names it (the file stays), and no
+        // later start writes it.
+        if (keptVersion_ != kNoVersion && journal_.keepSketchSteps(record_, {}))
+            keptVersion_ = kNoVersion;
         if (!recordSketch_.empty() && journal_.sketchRecord(record_, ""))
             recordSketch_.clear();
         return;
@@ -169,7 +207,47 @@ void Recall::writeSketch()
         notSaved("there is no home folder to keep them in");
         return;
     }
-    window_.writeSketch(sketch_, sketchesFolder_, sketchName_, record_);
+    if (keptVersion_ != sketchVersion_ &&
+        journal_.keepSketchSteps(record_, sketchBytes(sketch_, namedPhoto()), namedPhoto()))
+        keptVersion_ = sketchVersion_;
+    askToWrite(sketch_, sketchName_, record_);
+}
+
+void Recall::askToWrite(const Sketch& sketch, const std::string& name, std::int64_t record)
+{
+    ++writing_[record];
+    window_.writeSketch(sketch, sketchesFolder_, name, record);
+}
+
+void Recall::keepPhoto()
+{
+    const std::shared_ptr<const Picture> photo = shownPhoto(sketch_);
+    if (!photo || photo == photoKept_ || sketchesFolder_.empty())
+        return;
+    // Where it cannot be kept, the steps hold the photo itself.
+    if (const std::int64_t number = journal_.keepSketchPhoto(photoBytes(*photo)); number != 0) {
+        retirePhoto();
+        photoKept_ = photo;
+        photoNumber_ = number;
+    }
+}
+
+void Recall::retirePhoto()
+{
+    if (photoNumber_ != 0)
+        photosToForget_.push_back(photoNumber_);
+    photoKept_.reset();
+    photoNumber_ = 0;
+}
+
+void Recall::forgetPhotos()
+{
+    std::erase_if(photosToForget_, [this](std::int64_t number) { return journal_.forgetSketchPhoto(number); });
+}
+
+std::int64_t Recall::namedPhoto() const
+{
+    return photoNumber_ != 0 && shownPhoto(sketch_) == photoKept_ ? photoNumber_ : 0;
 }
 
 void Recall::notSaved(const std::string& reason)

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "journal/practicejournal.h"
 #include "jpeg/picture.h"
@@ -41,11 +43,15 @@ public:
     // The user paused or left the pad: what changed since the record was written is written.
     void settle();
 
-    // Around the journal's score: the description goes into the record the score stores; once
-    // it is stored, the sketch is written under the record's name.
+    // Around the journal's score: the description and the sketch's steps go into the record the
+    // score stores; once it is stored, the sketch is written under the record's name, and the
+    // record names it once it is there.
     void scoring();
     void scored();
     void sketchWritten(std::int64_t record, const std::string& name, const std::string& reason);
+    // At the start: the sketches that an earlier run kept with their scores but ended before
+    // writing are written now.
+    void writeLeftSketches();
 
     RecallStage stage() const { return stage_; }
     const std::string& description() const { return description_; }
@@ -59,6 +65,14 @@ private:
     void setStage(RecallStage stage, RecallShow show = RecallShow::AsItIs,
                   std::shared_ptr<const Picture> picture = nullptr);
     void writeSketch();
+    void askToWrite(const Sketch& sketch, const std::string& name, std::int64_t record);
+    // A photo of a paper sketch is kept in the journal as it is given, so that the score's commit
+    // only names it; one no longer shown is forgotten once no sketch to write names it.
+    void keepPhoto();
+    void retirePhoto();
+    void forgetPhotos();
+    // The number of the kept photo that the sketch shows; 0 when it shows none kept.
+    std::int64_t namedPhoto() const;
     void notSaved(const std::string& reason);
 
     RecallElements& window_;
@@ -79,6 +93,16 @@ private:
     // The sketch's version last handed to the window to write; kNoVersion after a failure.
     static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
     std::uint64_t writtenVersion_ = 0;
+    // The sketch's version whose steps the journal keeps for the record until its file is
+    // written; kNoVersion when it keeps none.
+    std::uint64_t keptVersion_ = kNoVersion;
+    // The writes asked and not yet reported, by record: the journal forgets a sketch's steps only
+    // once the last of its record's writes is there, which holds the latest steps.
+    std::map<std::int64_t, int> writing_;
+    // The photo kept in the journal for this attempt, its number, and earlier ones to forget.
+    std::shared_ptr<const Picture> photoKept_;
+    std::int64_t photoNumber_ = 0;
+    std::vector<std::int64_t> photosToForget_;
 
     std::string notice_;
     bool toldNotSaved_ = false;

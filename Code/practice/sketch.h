@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "jpeg/picture.h"
@@ -91,5 +95,21 @@ private:
     bool drawing_ = false;
     SketchStroke current_;
 };
+
+// The sketch as it shows (its visible steps, and a stroke in progress as ended) as bytes, and
+// back: what the journal keeps of a sketch until its PNG file is written. With a photoNumber, the
+// photo the sketch shows is kept elsewhere under that number (photoBytes) and the bytes name it
+// instead of holding its pixels; photoOf gives it back by its number. Bytes that are no sketch
+// of this form, or name a photo that photoOf does not give, give none.
+using PhotoOf = std::function<std::shared_ptr<const Picture>(std::int64_t number)>;
+std::string sketchBytes(const Sketch& sketch, std::int64_t photoNumber = 0);
+std::optional<Sketch> sketchFromBytes(const std::string& bytes, const PhotoOf& photoOf = {});
+
+// The photo of a paper sketch that the sketch shows; null when it shows none.
+std::shared_ptr<const Picture> shownPhoto(const Sketch& sketch);
+// A photo's size and pixels as bytes (none for a photo larger than a sketch), and back (null
+// for bytes that are no photo).
+std::string photoBytes(const Picture& photo);
+std::shared_ptr<const Picture> photoFromBytes(const std::string& bytes);
 
 } // namespace glancework

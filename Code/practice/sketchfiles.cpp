@@ -43,9 +43,11 @@ std::string writeSketchFile(const std::string& folder, const std::string& name, 
         return writingFailure(error, folder);
     const std::string partial = folder + "/" + partialName(name);
     removeFile(partial); // left by an earlier run that had this process id
-    int error = writeNewFile(partial, bytes.data(), bytes.size());
+    int error = writeNewFile(partial, bytes.data(), bytes.size(), true);
     if (error == 0)
         error = renamePath(partial, folder + "/" + name);
+    if (error == 0)
+        error = syncFolder(folder);
     if (error != 0) {
         removeFile(partial);
         return writingFailure(error, folder);

@@ -13,8 +13,10 @@ namespace glancework {
 std::string sketchFileName(const std::string& recordTime, std::int64_t record);
 
 // Writes the bytes as folder/name, making the folder when it is missing: whole under a temporary
-// name first, then renamed over any earlier version of the file in one step. Returns an empty
-// string, or why the file could not be written ("the disk is full"); no partial file is left.
+// name first, synced, then renamed over any earlier version of the file in one step, and the
+// rename synced, so that a record that names the file once this returns never names a missing
+// or half file, a power cut included. Returns an empty string, or why the file could not be
+// written ("the disk is full"); no partial file is left.
 std::string writeSketchFile(const std::string& folder, const std::string& name, const std::string& bytes);
 
 // Removes the temporary files that writes in programs no longer running left in the folder.

@@ -124,7 +124,11 @@ public:
     void allowJudging(bool allowed) override { judgingAllowed = allowed; }
     void startSessionTimer(int milliseconds) override { sessionTimerFor = milliseconds; }
     void stopSessionTimer() override { sessionTimerFor = -1; }
-    void sessionEnded(const SessionReview& review) override { reviews.push_back(review); }
+    void sessionEnded(const SessionReview& review) override
+    {
+        reviews.push_back(review);
+        reviewedInFullScreen.push_back(fullScreen);
+    }
     void offerDescribe(bool offered) override
     {
         describeOffered = offered;
@@ -197,6 +201,7 @@ public:
     bool judgingAllowed = true;
     int sessionTimerFor = -1;
     std::vector<SessionReview> reviews;
+    std::vector<bool> reviewedInFullScreen; // whether each review came while the full-screen view was up
     // The session window as last shown, and why a plan last did not start.
     std::string sessionWindowFor;
     int duePictures = -1;

@@ -66,7 +66,7 @@ std::FILE* RegularFile::releaseAsStream()
     return stream;
 }
 
-int writeNewFile(const std::string& path, const void* data, std::size_t size)
+int writeNewFile(const std::string& path, const void* data, std::size_t size, bool synced)
 {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor < 0)
@@ -84,8 +84,23 @@ int writeNewFile(const std::string& path, const void* data, std::size_t size)
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
+    if (synced && ::fsync(descriptor) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return error;
+    }
     // Some file systems report a full disk only when the file is closed.
     return ::close(descriptor) == 0 ? 0 : errno;
+}
+
+int syncFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int error = ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(descriptor);
+    return error;
 }
 
 int replaceFile(const std::string& path, const void* data, std::size_t size)
