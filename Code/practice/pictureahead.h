@@ -3,8 +3,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/workahead.h"
 #include "jpeg/jpegdecoder.h"
 #include "jpeg/picture.h"
 
@@ -34,7 +33,7 @@ public:
     // decode of another one under way is left to finish, and what it made is dropped.
     void prepare(const std::string& path, DecodeBox box);
     // While held, the worker starts no decode (a flash is on screen); one under way finishes.
-    void hold(bool held);
+    void hold(bool held) { ahead_.hold(held); }
     // A picture no longer shown is let go of on a thread of ordinary priority, so that the time
     // the system takes to take its memory back (up to tens of milliseconds for a full-screen
     // picture on a busy machine) is not spent on the way to the screen. Not on the decoding
@@ -47,36 +46,30 @@ public:
     // decoded yet (the caller decodes it itself rather than wait for a thread of low priority).
     std::optional<Picture> take(const std::string& path, DecodeBox box);
     // Blocks until the picture asked for last is decoded and returns true; false at once when
-    // none is asked for, and false when the worker is held before it began, once a decode of
-    // another one under way has ended (so that what the worker does next is settled). Any thread
-    // may wait.
-    bool waitUntilReady() const;
+    // none is asked for, and when the worker is held with no decode under way. Any thread may
+    // wait.
+    bool waitUntilReady() const { return ahead_.waitUntilReady(); }
 
 private:
-    void work();
-    void reap();
-
     struct Request {
         std::string path;
         DecodeBox box;
-        std::uint64_t number = 0;
+
+        bool operator==(const Request& other) const
+        {
+            return path == other.path && box.width == other.box.width && box.height == other.box.height;
+        }
     };
 
-    Load load_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::optional<Request> wanted_;
-    std::uint64_t requests_ = 0;
-    bool started_ = false; // the worker has begun the wanted picture
-    bool decoding_ = false; // the worker is in a decode, of the wanted picture or an earlier one
-    bool done_ = false;    // and finished it: picture_ or failure_ holds the outcome
-    std::shared_ptr<Picture> picture_;
-    std::exception_ptr failure_;
+    void reap();
+
+    // Before the worker, which gives the reaper what it made and no one took.
+    std::mutex mutex_;
+    std::condition_variable changed_;
     std::vector<std::shared_ptr<const Picture>> disposals_;
-    bool held_ = false;
     bool stopping_ = false;
-    std::thread worker_;
     std::thread reaper_;
+    WorkAhead<Request, Picture> ahead_;
 };
 
 } // namespace glancework

@@ -3,17 +3,12 @@
 // showing it costs nothing but the paint.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include <QImage>
 
+#include "base/workahead.h"
 #include "glancetest/colours.h"
 #include "glancetest/scenetruth.h"
 #include "scenes/scenecomposer.h"
@@ -39,45 +34,25 @@ public:
     explicit SceneAhead(Compose compose);
     // Composes with prepareScene from these parts, which must outlive it.
     explicit SceneAhead(SceneParts& parts);
-    // Waits for a scene under way to be composed.
-    ~SceneAhead();
-    SceneAhead(const SceneAhead&) = delete;
-    SceneAhead& operator=(const SceneAhead&) = delete;
 
     // The scene with these settings (its seed, its box) is the one to compose next, in place of
     // any asked for before. One under way is left to finish, and what it made is dropped.
-    void prepare(const SceneSettings& settings);
+    void prepare(const SceneSettings& settings) { ahead_.prepare(settings); }
     // While held, the worker starts nothing (a scene is on screen); one under way finishes.
-    void hold(bool held);
+    void hold(bool held) { ahead_.hold(held); }
     // The scene asked for, when it is exactly these settings and is composed: the scene, or the
     // failure its composing threw, thrown again; either way it is taken and not given again.
     // Nothing for other settings, and nothing yet while it is being composed: the request stays,
     // and waitUntilReady() waits for it.
     std::optional<PreparedScene> take(const SceneSettings& settings);
     // Blocks until the scene asked for last is composed and returns true; false at once when
-    // none is asked for, and when the worker is held before it began.
-    bool waitUntilReady() const;
+    // none is asked for, and when the worker is held with nothing under way.
+    bool waitUntilReady() const { return ahead_.waitUntilReady(); }
 
 private:
-    void work();
-
-    struct Request {
-        SceneSettings settings;
-        std::uint64_t number = 0;
-    };
-
-    Compose compose_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::optional<Request> wanted_;
-    std::uint64_t requests_ = 0;
-    bool started_ = false; // the worker has begun the wanted scene
-    bool done_ = false;    // and finished it: scene_ or failure_ holds the outcome
-    std::optional<PreparedScene> scene_;
-    std::exception_ptr failure_;
-    bool held_ = false;
-    bool stopping_ = false;
-    std::thread worker_;
+    // A scene dropped is let go of on the worker, outside its lock: a full-screen scene and its
+    // mask take a while to give back.
+    WorkAhead<SceneSettings, PreparedScene> ahead_;
 };
 
 } // namespace glancework::scenes
