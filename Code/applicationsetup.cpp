@@ -1,6 +1,8 @@
 #include "applicationsetup.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@
 
 #include "displaycheck.h"
 #include "unit1.h"
+
+namespace {
+
+// The display check's connection to the X display, open until Qt has its own.
+std::shared_ptr<void> checkedDisplay;
+
+} // namespace
 
 void prepareEnvironment()
 {
@@ -34,7 +43,8 @@ void applyApplicationLook()
 
 std::optional<int> refuseWithoutDisplay(const glancework::CommandLine& commandLine)
 {
-    const std::string missing = glancework::missingDisplay(commandLine.qtArguments);
+    const std::string missing =
+        glancework::missingDisplay(commandLine.qtArguments, ::getenv, glancework::connectingProbes(&checkedDisplay));
     if (missing.empty())
         return std::nullopt;
     std::cerr << commandLine.program << " needs a graphical display, but " << missing
@@ -53,6 +63,7 @@ int runWindow(const glancework::CommandLine& commandLine)
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
     QApplication application(argc, argv.data());
+    checkedDisplay.reset();
     applyApplicationLook();
 
     TGlancework window;
