@@ -66,7 +66,9 @@ int runWindow(const glancework::CommandLine& commandLine)
     checkedDisplay.reset();
     applyApplicationLook();
 
-    TGlancework window;
+    // The journal opens while the window comes up: a new one takes several syncs to the disk.
+    TGlancework window(glancework::systemPlatform(), TGlancework::defaultFailureReport(),
+                       glancework::PracticeJournal::defaultPath(), TGlancework::JournalOpening::Ahead);
     window.show();
     // Once the window is on screen: a plan that cannot start opens the session window beside it.
     if (const std::optional<std::string>& plan = commandLine.options.session)

@@ -102,9 +102,17 @@ public:
 
 } // namespace
 
-TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath)
+TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath,
+                         JournalOpening journalOpening)
     : reportFailure_(std::move(reportFailure)), practice_(*this, std::move(platform), std::move(journalPath))
 {
+    if (journalOpening == JournalOpening::Ahead) {
+        // Told on the journal's thread; the practice hears it on the window's.
+        practice_.openJournalAhead([this] {
+            QMetaObject::invokeMethod(this, [this] { dispatch([this] { practice_.journalOpened(); }); },
+                                      Qt::QueuedConnection);
+        });
+    }
     setObjectName(QStringLiteral("Glancework"));
     setWindowTitle(QStringLiteral("Glancework"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/glancework-icon.png")));

@@ -1,6 +1,7 @@
 #include "journal/practicejournal.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "base/glanceerror.h"
@@ -42,7 +43,7 @@ std::string sketchesFolderBeside(const std::string& journalPath)
 
 PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
 
-PracticeJournal::~PracticeJournal() = default;
+PracticeJournal::~PracticeJournal() = default; // waits for an opening still running ahead
 
 std::string PracticeJournal::defaultPath()
 {
@@ -54,6 +55,26 @@ void PracticeJournal::open()
 {
     if (store() != nullptr && !suggestion_)
         suggestion_ = suggestSpan(history_);
+}
+
+void PracticeJournal::openAhead(std::function<void()> opened)
+{
+    if (store_ || opening_.valid() || path_.empty()) {
+        opened();
+        return;
+    }
+    try {
+        opening_ = std::async(std::launch::async, [path = path_, now = now_, opened] {
+            // Told when the opening has failed too.
+            struct Tell {
+                const std::function<void()>& opened;
+                ~Tell() { opened(); }
+            } tell{opened};
+            return std::make_unique<JournalStore>(path, JournalStore::Access::ReadWrite, now);
+        });
+    } catch (const std::system_error&) {
+        opened(); // no thread to be had: open() opens it
+    }
 }
 
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
@@ -210,8 +231,9 @@ JournalStore* PracticeJournal::store()
         notSaved("there is no home folder to keep them in");
         return nullptr;
     }
+    const bool ahead = opening_.valid();
     try {
-        store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
+        store_ = ahead ? opening_.get() : std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
     } catch (const GlanceError& error) {
         openFailure_ = error.message();
         notSaved(error.message());
@@ -234,6 +256,8 @@ JournalStore* PracticeJournal::store()
             // The history only sharpens the first suggestion; its reading failing costs nothing else.
         }
     }
+    if (ahead && !suggestion_)
+        suggestion_ = suggestSpan(history_);
     return store_.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ class PracticeJournal {
 public:
     using Now = std::function<std::time_t()>;
 
-    // The journal is opened by open(), or else when it is first needed.
+    // The journal is opened by open() or openAhead(), or else when it is first needed.
     explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); });
     ~PracticeJournal();
 
@@ -39,6 +40,12 @@ public:
     // Opens the journal now, and suggests the span to try next from its latest scores, as a score
     // would. Trouble with the journal goes to notice().
     void open();
+    // As open(), on a thread of its own, which calls `opened` when it is done: making a new
+    // journal syncs to the disk several times, and an old one is checked whole. Whatever needs
+    // the journal meanwhile waits for it, and finds the span suggested then.
+    void openAhead(std::function<void()> opened);
+    // Whether an opening started ahead has not been taken up yet: open() takes it up.
+    bool openingAhead() const { return opening_.valid(); }
 
     // A new picture was drawn and loaded from this path: nothing of the last one is scored now.
     void pictureDrawn(const std::string& picturePath);
@@ -97,6 +104,7 @@ private:
     std::string path_;
     Now now_;
     std::unique_ptr<JournalStore> store_;
+    std::future<std::unique_ptr<JournalStore>> opening_; // started by openAhead()
 
     // What the picture's record will hold, but for its time and score.
     JournalRecord picture_;

@@ -72,12 +72,31 @@ void Practice::FormCreate()
     beginEvent();
     window_.setCountdownLead(expiry_.current());
     // The journal opens now, before any flash, so that the span to try next and any trouble with
-    // the journal are shown from the start.
+    // the journal are shown from the start; opening ahead, they are shown once it has opened.
     thenAlways([this] { training_.FormCreate(); },
                [this] {
-                   journal_.open();
+                   if (!journal_.openingAhead())
+                       journal_.open();
                    showJournalState();
                });
+}
+
+void Practice::openJournalAhead(std::function<void()> opened)
+{
+    journal_.openAhead(std::move(opened));
+}
+
+void Practice::journalOpened()
+{
+    takeJournalOpenedAhead();
+}
+
+void Practice::takeJournalOpenedAhead()
+{
+    if (!journal_.openingAhead())
+        return;
+    journal_.open();
+    showJournalState();
 }
 
 void Practice::FileListBox1Change(const std::string& entry)
@@ -331,6 +350,7 @@ void Practice::stepSpan(TrainingKey shorterOrLonger)
 {
     const std::optional<Span> chosen = Span::atIndex(training_.view().timespanIndex);
     std::optional<Span> next;
+    takeJournalOpenedAhead();
     if (!chosen)
         next = journal_.suggestedSpan().value_or(Span::longestFlash()); // where the method starts flashing
     else if (shorterOrLonger == TrainingKey::Shorter)

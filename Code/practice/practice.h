@@ -44,6 +44,11 @@ public:
     // The window's events. Each runs its training rule; a failing step throws GlanceError as the
     // rule does, and what the practice keeps is brought up to date all the same.
     void FormCreate();
+    // Asked before FormCreate: the journal opens on a thread of its own while the window comes
+    // up, and `opened` is called on that thread when it has; the window then calls journalOpened,
+    // which shows the span suggested and the journal's notice.
+    void openJournalAhead(std::function<void()> opened);
+    void journalOpened();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
     void TimespanChange(int selectedIndex);
@@ -151,6 +156,8 @@ private:
     // The span the countdown is set to: a flash started now lasts it.
     Span countdownSpan() const;
     void showJournalState();
+    // A journal opening ahead is waited for before its suggestion is read, and its state shown.
+    void takeJournalOpenedAhead();
     // Tells the recall whether the describe card is up now.
     void showRecallOffer();
 
