@@ -3,15 +3,16 @@
 # argument: flashes per span, 20 when omitted), in the window, in the full-screen view and in a
 # practice session, flash timing in a compositor's frames under Weston (twice as many flashes per
 # span), in the window and full screen, the key to the next picture's cover on screen, then "Get
-# a new picture", the JPEG decode, the practice journal, and the recall pad's strokes from pointer
-# move to screen and in the process.
+# a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
+# move to screen and in the process, and the start of the program to its window on screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # The plain build leaves the benchmarks out; build/ keeps them once they are in.
 cmake -S . -B build -DGLANCEWORK_BENCHMARKS=ON >/dev/null
 scripts/build.sh plain --target glancework_flashtiming glancework_compositortiming glancework_newpicture_bench \
-  glancework_bench glancework_journal_bench glancework_nextcover glancework_strokelatency glancework_sketch_bench
+  glancework_bench glancework_journal_bench glancework_nextcover glancework_strokelatency glancework_sketch_bench \
+  glancework_startup
 build/bench/glancework_flashtiming "${1:-20}"
 echo
 build/bench/glancework_flashtiming "${1:-20}" --full-screen
@@ -33,3 +34,7 @@ echo
 build/bench/glancework_strokelatency
 echo
 build/bench/glancework_sketch_bench
+echo
+build/bench/glancework_startup
+echo
+build/bench/glancework_startup --lone

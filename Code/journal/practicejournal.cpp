@@ -6,6 +6,7 @@
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
+#include "base/threadpriority.h"
 #include "base/userdatafolder.h"
 #include "journal/journaltime.h"
 
@@ -65,6 +66,8 @@ void PracticeJournal::openAhead(std::function<void()> opened)
     }
     try {
         opening_ = std::async(std::launch::async, [path = path_, now = now_, opened] {
+            // No one waits for it yet: the rest of the program comes first.
+            lowerThisThreadsPriority();
             // Told when the opening has failed too.
             struct Tell {
                 const std::function<void()>& opened;

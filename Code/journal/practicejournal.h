@@ -40,9 +40,9 @@ public:
     // Opens the journal now, and suggests the span to try next from its latest scores, as a score
     // would. Trouble with the journal goes to notice().
     void open();
-    // As open(), on a thread of its own, which calls `opened` when it is done: making a new
-    // journal syncs to the disk several times, and an old one is checked whole. Whatever needs
-    // the journal meanwhile waits for it, and finds the span suggested then.
+    // As open(), on a thread of its own of low priority, which calls `opened` when it is done:
+    // making a new journal syncs to the disk several times, and an old one is checked whole.
+    // Whatever needs the journal meanwhile waits for it, and finds the span suggested then.
     void openAhead(std::function<void()> opened);
     // Whether an opening started ahead has not been taken up yet: open() takes it up.
     bool openingAhead() const { return opening_.valid(); }
