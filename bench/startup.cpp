@@ -3,7 +3,8 @@
 // program (an earlier commit's) can be timed alternately with this one, so that both meet the
 // same machine at the same moments.
 //
-//   build/bench/glancework_startup [--earlier PATH] [--runs N] [--journal] [--lone] [--screen WIDTHxHEIGHT]
+//   build/bench/glancework_startup [--earlier PATH] [--program PATH] [--runs N] [--journal] [--lone]
+//                                  [--screen WIDTHxHEIGHT]
 //
 // Each run starts the program in a fresh folder of its own, whose Categories is the source
 // tree's (as a start from the repository's root sees it) and whose home and XDG_DATA_HOME are
@@ -16,7 +17,8 @@
 // being a client. With --lone nothing else is connected to the display while the program starts,
 // and the display starts afresh whenever its last client leaves, as an Xvfb started by hand or by
 // xvfb-run does: then only the first paint is timed, and the window's name is checked after it.
-// The defaults: 10 runs of each build, a screen of 1920 x 1080.
+// --program times another build in place of this one's. The defaults: 10 runs of each build, a
+// screen of 1920 x 1080.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -299,12 +301,15 @@ void report(const Build& build, bool lone)
 int main(int argc, char** argv)
 {
     std::string earlier;
+    std::string program = BLINKFRAME_PATH;
     int runs = 10;
     bool withJournal = false, lone = false;
     int width = 1920, height = 1080;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--earlier") == 0 && i + 1 < argc)
             earlier = argv[++i];
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            program = argv[++i];
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--journal") == 0)
@@ -314,7 +319,9 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else {
-            std::fprintf(stderr, "usage: %s [--earlier PATH] [--runs N] [--journal] [--lone] [--screen WIDTHxHEIGHT]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--earlier PATH] [--program PATH] [--runs N] [--journal] [--lone]"
+                         " [--screen WIDTHxHEIGHT]\n",
                          argv[0]);
             return 2;
         }
@@ -322,7 +329,7 @@ int main(int argc, char** argv)
     std::vector<Build> builds;
     if (!earlier.empty())
         builds.push_back({"earlier", earlier, {}});
-    builds.push_back({"this", BLINKFRAME_PATH, {}});
+    builds.push_back({"this", program, {}});
 
     TempFolder scratch;
     std::string journal;
