@@ -62,6 +62,7 @@ struct Build {
     std::string name;
     std::string program;
     std::vector<Run> runs;
+    int failed = 0; // starts that ended before their window was painted
 };
 
 // A journal as weeks of practice leave it: 500 scores over 50 days, the spans stepping down.
@@ -161,24 +162,29 @@ struct Probe {
     }
 };
 
-std::optional<Clock::time_point> waitForPaint(const ScreenFile& screen, const Probe& probe, Clock::duration timeout)
+// Nothing when the program ended first, or after the timeout.
+std::optional<Clock::time_point> waitForPaint(const ScreenFile& screen, const Probe& probe, Program& program,
+                                              Clock::duration timeout)
 {
     const auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
+    for (int look = 0; Clock::now() < end; ++look) {
         if (probe.painted(screen))
             return Clock::now();
+        if (look % 100 == 99 && !program.running())
+            return std::nullopt;
         std::this_thread::sleep_for(100us);
     }
     return std::nullopt;
 }
 
-// Waits for a top-level window with this name to be mapped; the time it was seen, or nothing
-// after the timeout. The root window's substructure events must have been selected before the
-// program started.
-std::optional<Clock::time_point> waitForMapped(Display* display, const char* title, Clock::duration timeout)
+// Waits for a top-level window with this name to be mapped; the time it was seen, or nothing when
+// the program ended first or after the timeout. The root window's substructure events must have
+// been selected before the program started.
+std::optional<Clock::time_point> waitForMapped(Display* display, const char* title, Program& program,
+                                               Clock::duration timeout)
 {
     const auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
+    while (Clock::now() < end && program.running()) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -226,19 +232,23 @@ struct Bench {
         const auto started = Clock::now();
         Program program(build.program, folder.path(), display.name());
         Run run;
-        if (watcher) {
-            const auto mapped = waitForMapped(watcher->display(), "Glancework", 30s);
-            if (!mapped) {
-                std::fprintf(stderr, "%s: the window was not mapped within 30 s\n", build.program.c_str());
+        std::optional<Clock::time_point> mapped;
+        if (watcher)
+            mapped = waitForMapped(watcher->display(), "Glancework", program, 30s);
+        const auto painted = !watcher || mapped ? waitForPaint(screen, probe, program, 30s) : std::nullopt;
+        if (!painted) {
+            if (program.running()) {
+                std::fprintf(stderr, "%s: no window was painted within 30 s\n", build.program.c_str());
                 return false;
             }
+            std::fprintf(stderr, "%s: ended before its window was painted\n", build.program.c_str());
+            build.failed += counted;
+            if (lone)
+                std::this_thread::sleep_for(1s);
+            return true;
+        }
+        if (mapped)
             run.mappedMs = ms(*mapped - started);
-        }
-        const auto painted = waitForPaint(screen, probe, 30s);
-        if (!painted) {
-            std::fprintf(stderr, "%s: the window was not painted within 30 s\n", build.program.c_str());
-            return false;
-        }
         run.paintedMs = ms(*painted - started);
         // The window has settled by then: what is left to do at start has been done.
         std::this_thread::sleep_for(1s);
@@ -290,6 +300,10 @@ void printFigure(const char* what, const std::vector<double>& values)
 void report(const Build& build, bool lone)
 {
     std::printf("%s (%s), n = %zu\n", build.name.c_str(), build.program.c_str(), build.runs.size());
+    if (build.failed > 0)
+        std::printf("  %d more starts ended before their window was painted\n", build.failed);
+    if (build.runs.empty())
+        return;
     if (!lone)
         printFigure("start to window mapped", sorted(build, &Run::mappedMs));
     printFigure("start to first paint", sorted(build, &Run::paintedMs));
@@ -359,7 +373,7 @@ int main(int argc, char** argv)
     }
     for (const Build& build : builds)
         report(build, lone);
-    if (builds.size() == 2) {
+    if (builds.size() == 2 && !builds[0].runs.empty() && !builds[1].runs.empty()) {
         std::printf("this / earlier, medians:");
         if (!lone)
             std::printf(" mapped %.3f,", median(sorted(builds[1], &Run::mappedMs)) / median(sorted(builds[0], &Run::mappedMs)));
