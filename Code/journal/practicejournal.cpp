@@ -44,7 +44,11 @@ std::string sketchesFolderBeside(const std::string& journalPath)
 
 PracticeJournal::PracticeJournal(std::string path, Now now) : path_(std::move(path)), now_(std::move(now)) {}
 
-PracticeJournal::~PracticeJournal() = default; // waits for an opening still running ahead
+PracticeJournal::~PracticeJournal()
+{
+    if (opener_.joinable())
+        opener_.join();
+}
 
 std::string PracticeJournal::defaultPath()
 {
@@ -64,17 +68,20 @@ void PracticeJournal::openAhead(std::function<void()> opened)
         opened();
         return;
     }
+    std::packaged_task<std::unique_ptr<JournalStore>()> opening([path = path_, now = now_] {
+        // No one waits for it yet: the rest of the program comes first.
+        lowerThisThreadsPriority();
+        return std::make_unique<JournalStore>(path, JournalStore::Access::ReadWrite, now);
+    });
+    std::future<std::unique_ptr<JournalStore>> result = opening.get_future();
     try {
-        opening_ = std::async(std::launch::async, [path = path_, now = now_, opened] {
-            // No one waits for it yet: the rest of the program comes first.
-            lowerThisThreadsPriority();
-            // Told when the opening has failed too.
-            struct Tell {
-                const std::function<void()>& opened;
-                ~Tell() { opened(); }
-            } tell{opened};
-            return std::make_unique<JournalStore>(path, JournalStore::Access::ReadWrite, now);
+        // Told once the outcome, a failure too, can be taken up without waiting: a thread of low
+        // priority must not keep the one that takes it up waiting.
+        opener_ = std::thread([opening = std::move(opening), opened]() mutable {
+            opening();
+            opened();
         });
+        opening_ = std::move(result);
     } catch (const std::system_error&) {
         opened(); // no thread to be had: open() opens it
     }

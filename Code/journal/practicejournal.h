@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "journal/journalrecord.h"
@@ -105,6 +106,7 @@ private:
     Now now_;
     std::unique_ptr<JournalStore> store_;
     std::future<std::unique_ptr<JournalStore>> opening_; // started by openAhead()
+    std::thread opener_;
 
     // What the picture's record will hold, but for its time and score.
     JournalRecord picture_;
