@@ -365,11 +365,19 @@ int main(int argc, char** argv)
         if (!bench.run(build, false))
             return 1;
     }
+    // Each pair's two starts meet the machine at nearly the same moment: their ratio is spared
+    // the load's drift over the whole run.
+    std::vector<double> pairRatios;
     for (int i = 0; i < runs; ++i) {
+        std::vector<std::size_t> before;
+        for (const Build& build : builds)
+            before.push_back(build.runs.size());
         for (std::size_t b = 0; b < builds.size(); ++b) {
             if (!bench.run(builds[i % 2 == 0 ? b : builds.size() - 1 - b], true))
                 return 1;
         }
+        if (builds.size() == 2 && builds[0].runs.size() > before[0] && builds[1].runs.size() > before[1])
+            pairRatios.push_back(builds[1].runs.back().paintedMs / builds[0].runs.back().paintedMs);
     }
     for (const Build& build : builds)
         report(build, lone);
@@ -378,6 +386,9 @@ int main(int argc, char** argv)
         if (!lone)
             std::printf(" mapped %.3f,", median(sorted(builds[1], &Run::mappedMs)) / median(sorted(builds[0], &Run::mappedMs)));
         std::printf(" first paint %.3f\n", median(sorted(builds[1], &Run::paintedMs)) / median(sorted(builds[0], &Run::paintedMs)));
+        std::sort(pairRatios.begin(), pairRatios.end());
+        std::printf("this / earlier, first paint, pair by pair: median %.3f, middle half %.3f-%.3f\n", median(pairRatios),
+                    quantile(pairRatios, 0.25), quantile(pairRatios, 0.75));
     }
     return 0;
 }
