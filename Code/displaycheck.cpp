@@ -32,8 +32,8 @@ DisplayProbes connectingProbes(std::shared_ptr<void>* keep)
 {
     return {
         [keep](const char* display) {
-            std::shared_ptr<void> connection(xcb_connect(display, nullptr),
-                                             [](void* opened) { xcb_disconnect(static_cast<xcb_connection_t*>(opened)); });
+            const auto disconnect = [](void* opened) { xcb_disconnect(static_cast<xcb_connection_t*>(opened)); };
+            std::shared_ptr<void> connection(xcb_connect(display, nullptr), disconnect);
             const bool answers = xcb_connection_has_error(static_cast<xcb_connection_t*>(connection.get())) == 0;
             if (answers && keep != nullptr)
                 *keep = std::move(connection);

@@ -75,7 +75,8 @@ void makeJournal(const std::string& path)
                       9 + i % 10, i % 60);
         static constexpr int kSpans[] = {1000, 500, 250, 100};
         const int span = kSpans[i * 4 / 500];
-        store.add({0, time, "01-Random", std::to_string(1 + i % 300) + ".jpg", span, 1 + i % 3, span + 0.25, 1 + i % 4});
+        const std::string picture = std::to_string(1 + i % 300) + ".jpg";
+        store.add({0, time, "01-Random", picture, span, 1 + i % 3, span + 0.25, 1 + i % 4});
     }
 }
 
@@ -117,8 +118,9 @@ public:
     std::uint32_t pixel(int x, int y) const
     {
         std::uint32_t value = 0;
-        std::memcpy(&value, pixels_ + static_cast<std::size_t>(y) * bytesPerLine_ + static_cast<std::size_t>(x) * bytesPerPixel_,
-                    std::min<std::size_t>(bytesPerPixel_, sizeof value));
+        const unsigned char* at =
+            pixels_ + static_cast<std::size_t>(y) * bytesPerLine_ + static_cast<std::size_t>(x) * bytesPerPixel_;
+        std::memcpy(&value, at, std::min<std::size_t>(bytesPerPixel_, sizeof value));
         return value;
     }
 
@@ -382,13 +384,16 @@ int main(int argc, char** argv)
     for (const Build& build : builds)
         report(build, lone);
     if (builds.size() == 2 && !builds[0].runs.empty() && !builds[1].runs.empty()) {
+        const auto ratio = [&](double Run::*figure) {
+            return median(sorted(builds[1], figure)) / median(sorted(builds[0], figure));
+        };
         std::printf("this / earlier, medians:");
         if (!lone)
-            std::printf(" mapped %.3f,", median(sorted(builds[1], &Run::mappedMs)) / median(sorted(builds[0], &Run::mappedMs)));
-        std::printf(" first paint %.3f\n", median(sorted(builds[1], &Run::paintedMs)) / median(sorted(builds[0], &Run::paintedMs)));
+            std::printf(" mapped %.3f,", ratio(&Run::mappedMs));
+        std::printf(" first paint %.3f\n", ratio(&Run::paintedMs));
         std::sort(pairRatios.begin(), pairRatios.end());
-        std::printf("this / earlier, first paint, pair by pair: median %.3f, middle half %.3f-%.3f\n", median(pairRatios),
-                    quantile(pairRatios, 0.25), quantile(pairRatios, 0.75));
+        std::printf("this / earlier, first paint, pair by pair: median %.3f, middle half %.3f-%.3f\n",
+                    median(pairRatios), quantile(pairRatios, 0.25), quantile(pairRatios, 0.75));
     }
     return 0;
 }

@@ -518,8 +518,8 @@ TEST_F(Window, WithTheJournalOpenedAheadTheNextSpanAndTheNoticeComeOnceItHasOpen
         const auto told = [&] { return !controls.NextSpanLabel->isHidden() || !controls.JournalNotice->isHidden(); };
         ASSERT_TRUE(QTest::qWaitFor(told, 60000)) << "neither the next span nor the notice came";
         EXPECT_EQ(controls.NextSpanLabel->isHidden() ? QString() : controls.NextSpanLabel->text(), c.next);
-        EXPECT_EQ(controls.JournalNotice->isHidden() ? std::string() : controls.JournalNotice->toPlainText().toStdString(),
-                  c.notice);
+        const QPlainTextEdit& notice = *controls.JournalNotice;
+        EXPECT_EQ(notice.isHidden() ? std::string() : notice.toPlainText().toStdString(), c.notice);
     }
     EXPECT_TRUE(failures.empty());
 }
