@@ -1,6 +1,8 @@
 #include "applicationsetup.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@
 
 #include "window/shared/displaycheck.h"
 #include "unit1.h"
+
+namespace {
+
+// The display check's connection to the X display, open until Qt has its own.
+std::shared_ptr<void> checkedDisplay;
+
+} // namespace
 
 void prepareEnvironment()
 {
@@ -34,7 +43,8 @@ void applyApplicationLook()
 
 std::optional<int> refuseWithoutDisplay(const glancework::CommandLine& commandLine)
 {
-    const std::string missing = glancework::missingDisplay(commandLine.qtArguments);
+    const std::string missing =
+        glancework::missingDisplay(commandLine.qtArguments, ::getenv, glancework::connectingProbes(&checkedDisplay));
     if (missing.empty())
         return std::nullopt;
     std::cerr << commandLine.program << " needs a graphical display, but " << missing
@@ -53,9 +63,12 @@ int runWindow(const glancework::CommandLine& commandLine)
     argv.push_back(nullptr);
     int argc = static_cast<int>(arguments.size());
     QApplication application(argc, argv.data());
+    checkedDisplay.reset();
     applyApplicationLook();
 
-    TGlancework window;
+    // The journal opens while the window comes up: a new one takes several syncs to the disk.
+    TGlancework window(glancework::systemPlatform(), TGlancework::defaultFailureReport(),
+                       glancework::PracticeJournal::defaultPath(), TGlancework::JournalOpening::Ahead);
     window.show();
     // Once the window is on screen: a plan that cannot start opens the session window beside it.
     if (const std::optional<std::string>& plan = commandLine.options.session)

@@ -93,7 +93,8 @@ public:
 
 } // namespace
 
-TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath)
+TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFailure, std::string journalPath,
+                         JournalOpening journalOpening)
     : reportFailure_(std::move(reportFailure))
 {
     setObjectName(QStringLiteral("Glancework"));
@@ -111,6 +112,11 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
     practice_ = std::make_unique<glancework::Practice>(
         glancework::PracticeElements{*box_, *progress_, *sessions_, *recall_, *libraries_}, std::move(platform),
         std::move(journalPath));
+    if (journalOpening == JournalOpening::Ahead) {
+        // Told on the journal's thread; the practice hears it on the window's.
+        practice_->openJournalAhead(
+            [this] { QMetaObject::invokeMethod(this, &TGlancework::JournalOpened, Qt::QueuedConnection); });
+    }
     bindEvents();
     resize(726, 614);
     if (const QScreen* desktop = screen())
@@ -295,6 +301,11 @@ void TGlancework::dispatch(const std::function<void()>& handler)
 void TGlancework::FormCreate()
 {
     dispatch([this] { practice_->FormCreate(); });
+}
+
+void TGlancework::JournalOpened()
+{
+    dispatch([this] { practice_->journalOpened(); });
 }
 
 void TGlancework::FileListBox1Change(const std::string& entry)

@@ -34,11 +34,16 @@ class TGlancework : public QScrollArea {
 public:
     using FailureReport = std::function<void(QWidget* window, const std::string& message)>;
 
+    // When the journal opens: before the window is shown, or on a thread of its own while it
+    // comes up, the span suggested and the journal's notice shown once it has.
+    enum class JournalOpening { AtOnce, Ahead };
+
     // Builds the window and runs FormCreate; a failure there is reported and the window can
     // still be shown. Scores go to the journal at journalPath.
     explicit TGlancework(glancework::Platform platform = glancework::systemPlatform(),
                          FailureReport reportFailure = defaultFailureReport(),
-                         std::string journalPath = glancework::PracticeJournal::defaultPath());
+                         std::string journalPath = glancework::PracticeJournal::defaultPath(),
+                         JournalOpening journalOpening = JournalOpening::AtOnce);
     ~TGlancework() override;
 
     static FailureReport defaultFailureReport();
@@ -84,6 +89,8 @@ public:
 
     // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
+    // The journal, opened ahead on a thread of its own, is open.
+    void JournalOpened();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
     void TimespanChange();

@@ -5,7 +5,8 @@
 # span), in the window and full screen, the key to the next picture's cover on screen, then "Get
 # a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
 # move to screen and in the process, reading the largest session plans file, the glance test's
-# next scene with its mask, and its QUEST beside a staircase.
+# next scene with its mask, its QUEST beside a staircase, and the start of the program to its
+# window on screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,7 +14,7 @@ scripts/setup.sh
 cmake -S . -B build -DGLANCEWORK_BENCHMARKS=ON >/dev/null
 scripts/build.sh plain --target glancework_flashtiming glancework_compositortiming glancework_newpicture_bench \
   glancework_bench glancework_journal_bench glancework_nextcover glancework_strokelatency glancework_sketch_bench \
-  glancework_planstore_bench glancework_scene_bench glancework_glancetest_bench
+  glancework_planstore_bench glancework_scene_bench glancework_glancetest_bench glancework_startup
 build/bench/glancework_flashtiming "${1:-20}"
 echo
 build/bench/glancework_flashtiming "${1:-20}" --full-screen
@@ -41,3 +42,7 @@ echo
 build/bench/glancework_scene_bench
 echo
 build/bench/glancework_glancetest_bench
+echo
+build/bench/glancework_startup
+echo
+build/bench/glancework_startup --lone

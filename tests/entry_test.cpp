@@ -3,15 +3,21 @@
 // Also the rule that tells, before Qt starts, whether a display answers.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include "applicationsetup.h"
 #include "window/shared/displaycheck.h"
 #include "jpegwriter.h"
 #include "xsession.h"
@@ -102,6 +108,84 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"-display that does not answer", {{"DISPLAY", ":1"}}, {"-display", ":8"},
                     "the X display \":8\" does not answer"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return "Case" + std::to_string(info.index); });
+
+// An X server with no other client starts afresh when its last client leaves, and its atoms go
+// with it: a mark made and left behind tells whether it has. Through xcb, which reports a
+// connection that the server closes as it starts afresh, where Xlib would end the process.
+constexpr char kMark[] = "GLANCEWORK_TEST_MARK";
+
+// Whether the mark is there (made first when `make`); nothing when the server did not answer.
+std::optional<bool> lookForMark(const std::string& display, bool make)
+{
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    std::optional<bool> there;
+    if (xcb_connection_has_error(connection) == 0) {
+        const auto cookie = xcb_intern_atom(connection, make ? 0 : 1, std::strlen(kMark), kMark);
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr)) {
+            there = reply->atom != XCB_ATOM_NONE;
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return there;
+}
+
+// While it starts afresh the server turns connections away.
+bool markAnswered(const std::string& display, bool make)
+{
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (const std::optional<bool> there = lookForMark(display, make))
+            return *there;
+        std::this_thread::yield();
+    }
+    throw std::runtime_error("the display " + display + " did not answer");
+}
+
+void leaveMark(const std::string& display)
+{
+    markAnswered(display, true);
+}
+
+// The server may take the next connection before it sees the last one leave: a later look, whose
+// own leaving starts it afresh then, tells.
+bool markStays(const std::string& display)
+{
+    for (int look = 0; look < 3; ++look) {
+        if (!markAnswered(display, false))
+            return false;
+    }
+    return true;
+}
+
+TEST(DisplayProbe, KeptTheXServerDoesNotStartAfreshBeforeQtConnects)
+{
+    const struct {
+        bool kept;
+        bool markStays;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        const VirtualDisplay screen(640, 480, {.resetsWhenIdle = true, .screenFileFolder = {}});
+        std::shared_ptr<void> connection;
+        ASSERT_TRUE(connectingProbes(c.kept ? &connection : nullptr).x11(screen.name().c_str()));
+        EXPECT_EQ(connection != nullptr, c.kept);
+        leaveMark(screen.name());
+        EXPECT_EQ(markStays(screen.name()), c.markStays) << (c.kept ? "kept" : "closed at once");
+    }
+}
+
+TEST(DisplayProbe, TheProgramsCheckKeepsItsConnectionForQt)
+{
+    const VirtualDisplay screen(640, 480, {.resetsWhenIdle = true, .screenFileFolder = {}});
+    ::setenv("DISPLAY", screen.name().c_str(), 1);
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("WAYLAND_SOCKET");
+    const char* argv[] = {"Blinkframe", nullptr};
+    ASSERT_FALSE(refuseWithoutDisplay(readCommandLine(1, argv)).has_value());
+    leaveMark(screen.name());
+    EXPECT_TRUE(markStays(screen.name())) << "the display started afresh after the program's check";
+}
 
 // What a program said and how it ended.
 struct Said {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <random>
 #include <sstream>
@@ -572,6 +573,86 @@ TEST(ShortestSuggestion, LiesWhereTheTestsModelHasNearlyEveryAnswerRight)
     const double threshold = std::log10(100.0);
     EXPECT_GT(model.probabilityRight(threshold + std::log10(kThresholdsInShortestSuggestion), threshold), 0.97);
     EXPECT_LT(model.probabilityRight(threshold, threshold), 0.76) << "at the threshold itself one answer in four is wrong";
+}
+
+// The situations a start meets; the journal's path, made in the folder.
+struct StartCase {
+    const char* name;
+    std::string (*prepare)(const std::string& folder);
+};
+
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class JournalOpenedAhead : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(JournalOpenedAhead, EndsAsOpeningAtOnceDoes)
+{
+    const auto started = [](bool ahead, std::string& notice) {
+        TempFolder folder;
+        const std::string path = GetParam().prepare(folder.path());
+        PracticeJournal practice(path, [] { return std::time_t(0); });
+        if (ahead) {
+            std::promise<void> opened;
+            practice.openAhead([&opened] { opened.set_value(); });
+            EXPECT_EQ(opened.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+                << "told when it has opened, or failed to";
+            EXPECT_EQ(practice.openingAhead(), !path.empty()) << "without a path there is nothing to open";
+        }
+        practice.open();
+        EXPECT_FALSE(practice.openingAhead());
+        notice = practice.notice();
+        if (const auto at = notice.find(folder.path()); at != std::string::npos)
+            notice.replace(at, folder.path().size(), "$F");
+        return practice.suggestedSpan();
+    };
+    std::string noticeAtOnce, noticeAhead;
+    const std::optional<Span> atOnce = started(false, noticeAtOnce);
+    EXPECT_EQ(started(true, noticeAhead), atOnce);
+    EXPECT_EQ(noticeAhead, noticeAtOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, JournalOpenedAhead,
+    ::testing::Values(
+        StartCase{"New", [](const std::string& folder) { return folder + "/data/glancework/journal.sqlite3"; }},
+        StartCase{"WithScores",
+                  [](const std::string& folder) {
+                      const std::string path = folder + "/journal.sqlite3";
+                      JournalStore store(path);
+                      for (int score : {4, 4})
+                          store.add(record(score));
+                      return path;
+                  }},
+        StartCase{"Damaged",
+                  [](const std::string& folder) {
+                      glancework::testing::writeFile(folder + "/journal.sqlite3", std::string("damaged"));
+                      return folder + "/journal.sqlite3";
+                  }},
+        StartCase{"AFileInTheWay",
+                  [](const std::string& folder) {
+                      glancework::testing::writeFile(folder + "/data", std::string("a file, not a folder"));
+                      return folder + "/data/glancework/journal.sqlite3";
+                  }},
+        StartCase{"NoHomeFolder", [](const std::string&) { return std::string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Journal, WhatNeedsAJournalOpeningAheadWaitsForItAndFindsTheSpanSuggested)
+{
+    JournalStore(path).add(record(4));
+    PracticeJournal practice(path);
+    practice.openAhead([] {});
+    // Read before it is known to have opened, and not through open().
+    EXPECT_EQ(practice.readAll().records.size(), 1u);
+    EXPECT_EQ(practice.suggestedSpan(), Span::atIndex(8)) << "from the journal's latest score";
+    practice.pictureDrawn("/c/Categories/01-Random//1.jpg");
+    practice.flashed(*Span::ofMilliseconds(250), std::nullopt);
+    practice.judged();
+    practice.score(3);
+    EXPECT_EQ(JournalStore(path).records().size(), 2u);
+    EXPECT_EQ(practice.notice(), "");
 }
 
 struct NoticeCase {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -97,6 +98,19 @@ public:
 
     // The window's start, each picture's decode counted.
     Practice& open() { return PracticeRig::open(loads.loader()); }
+
+    // The program's start: the journal opens on a thread of its own while FormCreate runs;
+    // `opened` is made ready there once it has.
+    Practice& openAhead(std::promise<void>& opened)
+    {
+        practice = std::make_unique<Practice>(
+            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }, loads.loader()}, journal,
+            [this] { return elements.now; }, [] { return std::time_t(1781700000); });
+        practice->openJournalAhead([&opened] { opened.set_value(); });
+        practice->FormCreate();
+        elements.take();
+        return *practice;
+    }
 
     // A flash whose card reaches the screen `shown` after its picture.
     void flashToCardAfter(std::chrono::microseconds shown)
@@ -439,6 +453,61 @@ TEST_F(PracticeCycle, TroubleWithTheJournalIsToldAtStart)
     EXPECT_EQ(elements.noticeShown,
               "Scores are not being saved: the folder " + folder.path() + "/data cannot be made.");
     EXPECT_EQ(elements.nextSpanShown, std::nullopt);
+}
+
+TEST_F(PracticeCycle, WithTheJournalOpenedAheadWhereYouStandIsToldOnceItHasOpened)
+{
+    const struct {
+        const char* name;
+        bool scoresKept; // else a file stands where the journal's folder should be
+        std::optional<Span> next;
+        std::string notice;
+    } cases[] = {
+        {"two good scores at 1/4 second", true, Span::ofMilliseconds(100), ""},
+        {"a file in the way", false, std::nullopt,
+         "Scores are not being saved: the folder " + folder.path() + "/data cannot be made."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path() + "/data");
+        if (c.scoresKept) {
+            JournalStore store(journal);
+            for (int score : {4, 3})
+                store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
+        } else {
+            writeFile(folder.path() + "/data", std::string("a file where the journal's folder should be"));
+        }
+        elements.nextSpanShown.reset();
+        elements.noticeShown.clear();
+        std::promise<void> opened;
+        openAhead(opened);
+        EXPECT_EQ(elements.nextSpanShown, std::nullopt) << "FormCreate does not wait for the journal";
+        EXPECT_EQ(elements.noticeShown, "");
+        ASSERT_EQ(opened.get_future().wait_for(60s), std::future_status::ready) << "told when it has opened";
+        practice->journalOpened();
+        EXPECT_EQ(elements.nextSpanShown, c.next);
+        EXPECT_EQ(elements.noticeShown, c.notice);
+        practice.reset();
+    }
+}
+
+TEST_F(PracticeCycle, AKeyPressedWhileTheJournalOpensAheadChoosesItsSuggestion)
+{
+    {
+        JournalStore store(journal);
+        for (int score : {4, 3})
+            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
+    }
+    std::promise<void> opened;
+    openAhead(opened);
+    practice->NewPicButtonClick();
+    practice->keyPressed(TrainingKey::Longer);
+    EXPECT_EQ(practice->training().view().chosenSpan, Span::ofMilliseconds(100))
+        << "the suggestion is waited for, not passed over";
+    EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(100));
+    opened.get_future().wait();
+    practice->journalOpened();
+    EXPECT_EQ(elements.nextSpanShown, Span::ofMilliseconds(100)) << "still the same";
 }
 
 TEST_F(PracticeCycle, TheCountdownExpiresAsEarlyAsItsCardTakesToReachTheScreen)

@@ -135,4 +135,40 @@ TEST_F(Window, ANewerJournalIsToldAtStartShownInProgressAndNeverWritten)
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+TEST_F(Window, WithTheJournalOpenedAheadTheNextSpanAndTheNoticeComeOnceItHasOpened)
+{
+    const struct {
+        const char* name;
+        bool scoresKept; // else a file stands where the journal's folder should be
+        QString next;
+        std::string notice;
+    } cases[] = {
+        {"two good scores at 1/4 second", true, "Next: 1/10 second", ""},
+        {"a file in the way", false, "",
+         "Scores are not being saved: the folder " + folder.path() + "/data cannot be made."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path() + "/data");
+        if (c.scoresKept) {
+            JournalStore store(journal);
+            for (int score : {4, 3})
+                store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
+        } else {
+            writeFile(folder.path() + "/data", std::string("a file where the journal's folder should be"));
+        }
+        TGlancework window(Platform{[this] { return folder.path(); }, [] { return 7u; }},
+                           [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal,
+                           TGlancework::JournalOpening::Ahead);
+        window.show();
+        const ProgressControls& controls = window.progressControls();
+        const auto told = [&] { return !controls.NextSpanLabel->isHidden() || !controls.JournalNotice->isHidden(); };
+        ASSERT_TRUE(QTest::qWaitFor(told, 60000)) << "neither the next span nor the notice came";
+        EXPECT_EQ(controls.NextSpanLabel->isHidden() ? QString() : controls.NextSpanLabel->text(), c.next);
+        const QPlainTextEdit& notice = *controls.JournalNotice;
+        EXPECT_EQ(notice.isHidden() ? std::string() : notice.toPlainText().toStdString(), c.notice);
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 } // namespace

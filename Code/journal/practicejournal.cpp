@@ -1,11 +1,13 @@
 #include "journal/practicejournal.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "base/glanceerror.h"
 #include "base/paths.h"
 #include "base/process.h"
+#include "base/threadpriority.h"
 #include "base/userdatafolder.h"
 #include "journal/journaltime.h"
 
@@ -46,7 +48,11 @@ PracticeJournal::PracticeJournal(std::string path, Now now, ObjectsThreshold obj
 {
 }
 
-PracticeJournal::~PracticeJournal() = default;
+PracticeJournal::~PracticeJournal()
+{
+    if (opener_.joinable())
+        opener_.join();
+}
 
 std::string PracticeJournal::defaultPath()
 {
@@ -58,6 +64,31 @@ void PracticeJournal::open()
 {
     if (store() != nullptr && !suggestion_)
         suggestion_ = suggestSpan(history_, objectsThreshold());
+}
+
+void PracticeJournal::openAhead(std::function<void()> opened)
+{
+    if (store_ || opening_.valid() || path_.empty()) {
+        opened();
+        return;
+    }
+    std::packaged_task<std::unique_ptr<JournalStore>()> opening([path = path_, now = now_] {
+        // No one waits for it yet: the rest of the program comes first.
+        lowerThisThreadsPriority();
+        return std::make_unique<JournalStore>(path, JournalStore::Access::ReadWrite, now);
+    });
+    std::future<std::unique_ptr<JournalStore>> result = opening.get_future();
+    try {
+        // Told once the outcome, a failure too, can be taken up without waiting: a thread of low
+        // priority must not keep the one that takes it up waiting.
+        opener_ = std::thread([opening = std::move(opening), opened]() mutable {
+            opening();
+            opened();
+        });
+        opening_ = std::move(result);
+    } catch (const std::system_error&) {
+        opened(); // no thread to be had: open() opens it
+    }
 }
 
 void PracticeJournal::pictureDrawn(const std::string& picturePath)
@@ -311,8 +342,9 @@ JournalStore* PracticeJournal::store()
         notSaved("there is no home folder to keep them in");
         return nullptr;
     }
+    const bool ahead = opening_.valid();
     try {
-        store_ = std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
+        store_ = ahead ? opening_.get() : std::make_unique<JournalStore>(path_, JournalStore::Access::ReadWrite, now_);
     } catch (const NewerJournal& error) {
         // For the whole run: each further try to open it for writing would be one more lock on
         // a journal that is not this program's to write.
@@ -342,6 +374,8 @@ JournalStore* PracticeJournal::store()
             // The history only sharpens the first suggestion; its reading failing costs nothing else.
         }
     }
+    if (ahead && !suggestion_)
+        suggestion_ = suggestSpan(history_, objectsThreshold());
     return store_.get();
 }
 

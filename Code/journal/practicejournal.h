@@ -4,10 +4,12 @@
 
 #include <ctime>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "journal/journalrecord.h"
@@ -40,7 +42,7 @@ public:
     // is one: the suggested span heeds it (suggestSpan). Given by the glance test, a floor above.
     using ObjectsThreshold = std::function<std::optional<double>(const JournalStore&)>;
 
-    // The journal is opened by open(), or else when it is first needed.
+    // The journal is opened by open() or openAhead(), or else when it is first needed.
     explicit PracticeJournal(std::string path, Now now = [] { return std::time(nullptr); },
                              ObjectsThreshold objectsThreshold = {});
     ~PracticeJournal();
@@ -51,6 +53,12 @@ public:
     // Opens the journal now, and suggests the span to try next from its latest scores, as a score
     // would. Trouble with the journal goes to notice().
     void open();
+    // As open(), on a thread of its own of low priority, which calls `opened` when it is done:
+    // making a new journal syncs to the disk several times, and an old one is checked whole.
+    // Whatever needs the journal meanwhile waits for it, and finds the span suggested then.
+    void openAhead(std::function<void()> opened);
+    // Whether an opening started ahead has not been taken up yet: open() takes it up.
+    bool openingAhead() const { return opening_.valid(); }
 
     // A new picture was drawn and loaded from this path: nothing of the last one is scored now.
     void pictureDrawn(const std::string& picturePath);
@@ -136,6 +144,8 @@ private:
     std::string path_;
     Now now_;
     std::unique_ptr<JournalStore> store_;
+    std::future<std::unique_ptr<JournalStore>> opening_; // started by openAhead()
+    std::thread opener_;
 
     // What the picture's record will hold, but for its time and score, and its sketch's steps.
     JournalRecord picture_;

@@ -86,12 +86,14 @@ void Practice::FormCreate()
     beginEvent();
     window_.pictureBox.setCountdownLead(expiry_.current());
     // The journal opens now, before any flash, so that the span to try next and any trouble with
-    // the journal are shown from the start; the sketches an earlier run kept but did not write
-    // are written.
+    // the journal are shown from the start (opening ahead, once it has opened); the sketches an
+    // earlier run kept but did not write are written.
     thenAlways([this] { training_.FormCreate(); },
                [this] {
-                   journal_.open();
-                   recall_.writeLeftSketches();
+                   if (!journal_.openingAhead()) {
+                       journal_.open();
+                       recall_.writeLeftSketches();
+                   }
                    showJournalState();
                });
 }
@@ -110,6 +112,25 @@ void Practice::FormClose()
                        window_.pictureBox.setFullScreen(false);
                    }
                });
+}
+
+void Practice::openJournalAhead(std::function<void()> opened)
+{
+    journal_.openAhead(std::move(opened));
+}
+
+void Practice::journalOpened()
+{
+    takeJournalOpenedAhead();
+}
+
+void Practice::takeJournalOpenedAhead()
+{
+    if (!journal_.openingAhead())
+        return;
+    journal_.open();
+    recall_.writeLeftSketches();
+    showJournalState();
 }
 
 void Practice::FileListBox1Change(const std::string& entry)
@@ -388,6 +409,7 @@ void Practice::stepSpan(TrainingKey shorterOrLonger)
 {
     const std::optional<Span>& chosen = training_.view().chosenSpan;
     std::optional<Span> next;
+    takeJournalOpenedAhead();
     if (!chosen)
         next = journal_.suggestedSpan().value_or(Span::longestFlash()); // where the method starts flashing
     else if (shorterOrLonger == TrainingKey::Shorter)

@@ -49,6 +49,11 @@ public:
     // its review; what was recalled since the last pause is kept and the sketches being written
     // are waited for; full screen is left at once.
     void FormClose();
+    // Asked before FormCreate: the journal opens on a thread of its own while the window comes
+    // up, and `opened` is called on that thread when it has; the window then calls journalOpened,
+    // which shows the span suggested and the journal's notice.
+    void openJournalAhead(std::function<void()> opened);
+    void journalOpened();
     void FileListBox1Change(const std::string& entry);
     void NewPicButtonClick();
     // The item chosen in the time span list; none when nothing is chosen there.
@@ -167,6 +172,8 @@ private:
     // now; either way fitted to the box.
     Picture loadPicture(const std::string& path, DecodeBox box);
     void showJournalState();
+    // A journal opening ahead is waited for before its suggestion is read, and its state shown.
+    void takeJournalOpenedAhead();
     // Tells the recall whether the describe card is up now.
     void showRecallOffer();
 

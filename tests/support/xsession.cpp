@@ -42,7 +42,7 @@ void endWithParent(pid_t parent)
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay(int width, int height)
+VirtualDisplay::VirtualDisplay(int width, int height, const DisplayOptions& options)
 {
     // Xvfb picks a free display number itself and writes it to the pipe, then a newline, once it
     // accepts clients. The pipe is read up to that newline before it is closed: Xvfb takes a
@@ -52,6 +52,14 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         throw std::runtime_error("pipe failed");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string log = logFolder_.path() + "/xvfb.log";
+    std::vector<const char*> arguments{"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp"};
+    if (!options.resetsWhenIdle)
+        arguments.push_back("-noreset");
+    if (!options.screenFileFolder.empty()) {
+        arguments.push_back("-fbdir");
+        arguments.push_back(options.screenFileFolder.c_str());
+    }
+    arguments.push_back(nullptr);
     const pid_t parent = ::getpid();
     server_ = ::fork();
     if (server_ == 0) {
@@ -61,8 +69,7 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(devNull, 1);
         ::dup2(logFile, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
+        ::execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);

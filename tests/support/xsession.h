@@ -16,9 +16,18 @@ typedef struct _XDisplay Display;
 
 namespace glancework::testing {
 
+struct DisplayOptions {
+    // Whether the server starts afresh each time its last client leaves, as an Xvfb started by
+    // hand or by xvfb-run does; the tests' displays never do.
+    bool resetsWhenIdle = false;
+    // A folder where Xvfb keeps its screen as a file (XWD), which can be read without being a
+    // client; empty for none.
+    std::string screenFileFolder;
+};
+
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(int width = 1280, int height = 1024);
+    explicit VirtualDisplay(int width = 1280, int height = 1024, const DisplayOptions& options = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

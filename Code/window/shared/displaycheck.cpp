@@ -30,13 +30,15 @@ std::string described(const char* variable, const char* value, const char* kind)
 
 } // namespace
 
-DisplayProbes connectingProbes()
+DisplayProbes connectingProbes(std::shared_ptr<void>* keep)
 {
     return {
-        [](const char* display) {
-            xcb_connection_t* connection = xcb_connect(display, nullptr);
-            const bool answers = xcb_connection_has_error(connection) == 0;
-            xcb_disconnect(connection);
+        [keep](const char* display) {
+            const auto disconnect = [](void* opened) { xcb_disconnect(static_cast<xcb_connection_t*>(opened)); };
+            std::shared_ptr<void> connection(xcb_connect(display, nullptr), disconnect);
+            const bool answers = xcb_connection_has_error(static_cast<xcb_connection_t*>(connection.get())) == 0;
+            if (answers && keep != nullptr)
+                *keep = std::move(connection);
             return answers;
         },
         [] {

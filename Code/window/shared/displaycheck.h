@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ struct DisplayProbes {
     std::function<bool()> wayland;
 };
 
-// The probes that connect and disconnect at once.
-DisplayProbes connectingProbes();
+// The probes that connect. The X display's connection, where it answers, is handed to `keep` when
+// one is given, else closed at once. An X server with no other client (an Xvfb) starts afresh
+// when its last client leaves: Qt's own connection then waits tens of milliseconds for it, or,
+// made at that very moment, is turned away. Held until Qt has connected, it spares both.
+DisplayProbes connectingProbes(std::shared_ptr<void>* keep = nullptr);
 
 // Why Qt will find no display, as the end of a sentence ("none was found (neither DISPLAY nor
 // WAYLAND_DISPLAY is set)"); empty when a display answers, and when Qt is to use a platform that
