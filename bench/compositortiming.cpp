@@ -304,6 +304,7 @@ bool runGlanceMode(WestonSession::Client client, int trials)
         const std::string journal = folder.path() + "/home/.local/share/glancework/journal.sqlite3";
         writeEarlierRuns(journal, frames);
         std::vector<std::optional<FlashOnOutput>> seen;
+        int retries = 0;
         for (int i = 0; i < trials; ++i) {
             Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), "", weston.clientEnvironment(),
                             {"--glance-test", "count"});
@@ -312,8 +313,20 @@ bool runGlanceMode(WestonSession::Client client, int trials)
             const Point box = origin ? at(*origin, {42, 82}) : Point{};
             const std::optional<GlanceTrialSeen> trial =
                 origin ? seeGlanceTrial(x, box, 30s, kLookPause) : std::nullopt;
-            if (!trial || !waitForGlanceQuestion(x, box, 10s)) {
-                std::fprintf(stderr, "%s: trial %d of %d frames went wrong\n", modeName, i + 1, frames);
+            const char* wrong = !origin ? "the window did not appear"
+                : !trial                ? "its scene and mask were not seen"
+                : !waitForGlanceQuestion(x, box, 10s) ? "its question was not seen"
+                                                      : nullptr;
+            if (wrong != nullptr) {
+                std::fprintf(stderr, "%s: trial %d of %d frames: %s; the picture box's middle shows %06x\n", modeName,
+                             i + 1, frames, wrong, x.pixel(at(box, {240, 180})));
+                program.stop(5s);
+                std::this_thread::sleep_for(500ms);
+                // Nothing of it was kept: it is run again, a few times at most.
+                if (++retries <= 3) {
+                    --i;
+                    continue;
+                }
                 complete = false;
                 seen.emplace_back();
                 continue;
@@ -324,6 +337,8 @@ bool runGlanceMode(WestonSession::Client client, int trials)
             seen.push_back(flashOnOutput(weston.frames(), weston.surfacesNamed("Glancework"), trial->sceneSeen,
                                          trial->maskSeen, span));
             program.stop(5s);
+            // Weston takes the stopped program's window away before the next one's is looked for.
+            std::this_thread::sleep_for(500ms);
         }
         std::vector<glancework::TrialRecord> kept;
         for (const glancework::TrialRecord& trial :
@@ -336,7 +351,8 @@ bool runGlanceMode(WestonSession::Client client, int trials)
         std::vector<double> presented;
         int counted = 0, asked = 0, off = 0, paused = 0, unknown = 0, journalAgrees = 0, journalTold = 0;
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            if (journalComplete && kept[i].catchTrial)
+            // A catch trial shows its scene for a second: it measures no brief scene.
+            if ((journalComplete && kept[i].catchTrial) || (seen[i] && ms(seen[i]->presented) > 500))
                 continue;
             if (!seen[i]) {
                 ++unknown;

@@ -3,8 +3,8 @@
 # argument: flashes per span, 20 when omitted), in the window, in the full-screen view and in a
 # practice session, flash timing in a compositor's frames under Weston (twice as many flashes per
 # span), in the window and full screen, the glance test's brief scenes under Xvfb and under Weston
-# (as many trials per duration as flashes per span), the key to the next picture's cover on screen, then "Get
-# a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
+# (as many trials per duration as flashes per span), the key to the next picture's cover on
+# screen, then "Get a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
 # move to screen and in the process, reading the largest session plans file, the glance test's
 # next scene with its mask, and its QUEST beside a staircase.
 set -euo pipefail

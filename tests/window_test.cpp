@@ -278,9 +278,10 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     EXPECT_EQ(glance->parentWidget(), client);
     EXPECT_EQ(glance->text(), "Glance test…");
     for (QWidget* other : added) {
-        if (other != glance)
+        if (other != glance) {
             EXPECT_FALSE(inWindow(window->glanceTestControls().GlanceTestButton, client).intersects(inWindow(other, client)))
                 << other->objectName().toStdString();
+        }
     }
     EXPECT_TRUE(window->glanceTestControls().Question->isHidden()) << "the question lies over the cover only in a run";
 }

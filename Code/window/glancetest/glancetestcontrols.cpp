@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -47,8 +46,7 @@ private:
 } // namespace
 
 GlanceTestControls::GlanceTestControls(const Places& places, QWidget* window)
-    : QObject(window), window_(window), pictureFrame_(places.pictureFrame), pictureBox_(places.pictureBox),
-      training_(places.training)
+    : QObject(window), window_(window), training_(places.training)
 {
     GlanceTestButton = new QPushButton(QStringLiteral("Glance test…"), places.client);
     GlanceTestButton->setObjectName(QStringLiteral("GlanceTestButton"));
@@ -192,28 +190,13 @@ void GlanceTestControls::prepareLibraryPicture(const std::string& path, std::uin
 {
     wanted_.reset();
     const std::uint64_t request = ++requests_;
-    libraryRequest_ = request;
-    ++libraryJobs_;
     auto* watcher = new QFutureWatcher<glancework::TrialPictures>(this);
     connect(watcher, &QFutureWatcher<glancework::TrialPictures>::finished, this, [this, watcher, request] {
-        --libraryJobs_;
         watcher->deleteLater();
         if (request == requests_)
             emit prepared(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([path, maskSeed, box] { return libraryTrialPictures(path, maskSeed, box); }));
-}
-
-bool GlanceTestControls::waitUntilPrepared()
-{
-    const std::uint64_t request = requests_;
-    bool reported = false;
-    const QMetaObject::Connection connection =
-        connect(this, &GlanceTestControls::prepared, this, [&reported] { reported = true; });
-    while (!reported && request == requests_ && (wanted_ || libraryJobs_ > 0))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    disconnect(connection);
-    return reported;
 }
 
 void GlanceTestControls::showQuestion(const glancework::Question& question, glancework::Rgb field)

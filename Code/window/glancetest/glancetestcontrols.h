@@ -55,9 +55,6 @@ public:
     void showGlanceResults(const std::vector<glancework::KindResult>& results,
                            const glancework::Display& display) override;
 
-    // Blocks until what was asked for last is made ready and reported (tests and benchmarks).
-    bool waitUntilPrepared();
-
     QPushButton* GlanceTestButton;
     GlanceQuestionView* Question;
     GlanceTestWindow* Chooser = nullptr;
@@ -78,8 +75,6 @@ private:
     void present(QWidget* window);
 
     QWidget* window_;
-    QWidget* pictureFrame_;
-    QRect pictureBox_;
     std::vector<QWidget*> training_;
     // Each training control's enabled state before the run.
     std::vector<bool> trainingEnabled_;
@@ -91,6 +86,4 @@ private:
     std::optional<glancework::scenes::SceneSettings> wanted_;
     // Every request numbered: only the last one's pictures are reported.
     std::uint64_t requests_ = 0;
-    std::uint64_t libraryRequest_ = 0;
-    int libraryJobs_ = 0;
 };
