@@ -46,9 +46,13 @@ void GlanceResultsWindow::showResults(const std::vector<glancework::KindResult>&
         html += paragraph(fromBytes(result.sentence), true);
         if (!result.comparison.empty())
             html += paragraph(fromBytes(result.comparison), false);
-        if (result.catchMissed > 0)
-            html += paragraph(QStringLiteral("%1 of the %2 long looks (a second or more) were answered wrong: a "
-                                             "sign of a moment's lapse of attention.")
+        if (result.catchMissed > 0 && result.catchTrials == 1)
+            html += paragraph(QStringLiteral("The long look (a scene shown for a second) was answered wrong: a sign "
+                                             "of a moment's lapse of attention."),
+                              false);
+        else if (result.catchMissed > 0)
+            html += paragraph(QStringLiteral("%1 of the %2 long looks (scenes shown for a second) were answered "
+                                             "wrong: a sign of lapses of attention.")
                                   .arg(result.catchMissed)
                                   .arg(result.catchTrials),
                               false);

@@ -260,9 +260,12 @@ void GlanceTestControls::showGlanceResults(const std::vector<glancework::KindRes
 
 void GlanceTestControls::present(QWidget* window)
 {
-    // The question lies where the picture box is: the window keeps clear of it.
-    if (!window->isVisible())
+    // Placed at the size it is shown at (its words wrapped), clear of where the question lies:
+    // the picture box.
+    if (!window->isVisible()) {
+        window->adjustSize();
         placeBeside(window, window_, Question);
+    }
     window->show();
     window->raise();
     window->activateWindow();
