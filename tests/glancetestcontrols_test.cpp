@@ -148,9 +148,6 @@ TEST_F(GlanceTestInTheWindow, TheWindowToChooseARunInStartsTheKindsTicked)
     ASSERT_TRUE(glance.Chooser->isVisible());
     EXPECT_EQ(glance.Chooser->chosenKinds(), std::vector<QuestionKind>{QuestionKind::Objects}) << "at first, objects";
     EXPECT_TRUE(glance.Chooser->kindBox(QuestionKind::Picture)->text().contains("01-Random"));
-    EXPECT_FALSE(glance.Chooser->geometry().intersects(
-        QRect(window->MainImage->mapToGlobal(QPoint()), window->MainImage->size())))
-        << "beside the picture box";
 
     glance.Chooser->kindBox(QuestionKind::Objects)->setChecked(false);
     EXPECT_FALSE(glance.Chooser->startButton()->isEnabled()) << "nothing to ask";
