@@ -36,6 +36,9 @@ bool contains(const Log& log, const std::string& entry)
 
 class PracticeCycle : public PracticeRig {
 public:
+    // The practice's worker may still be decoding through the loads' loader: it goes first.
+    ~PracticeCycle() override { practice.reset(); }
+
     // The window's start, each picture's decode counted.
     Practice& open() { return PracticeRig::open(loads.loader()); }
 
