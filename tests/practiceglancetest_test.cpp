@@ -166,9 +166,15 @@ TEST_F(GlanceTestPractice, DuringARunOnlyTheKeysOneToFourEscAndF11Act)
     EXPECT_TRUE(elements.fullScreen);
     practice->keyPressed(TrainingKey::Score3);
     EXPECT_EQ(trials().size(), 1u) << "3 answered";
+    elements.take();
     practice->keyPressed(TrainingKey::EndSession);
     EXPECT_EQ(practice->glanceRun(), nullptr) << "Esc ended the run";
     EXPECT_TRUE(elements.glanceResults);
+    EXPECT_FALSE(elements.fullScreen) << "the results open beside the window: full screen is left";
+    const std::vector<std::string> ended = elements.take();
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), "picture BlankImage"), 2)
+        << "the training's cover given back, then decoded once for the window's box";
+    EXPECT_EQ(practice->training().view().layer(Element::BlankImage).picture->width, 480);
 }
 
 TEST_F(GlanceTestPractice, EscKeepsWhatWasAnsweredAndGivesTheTrainingBackAsItWas)

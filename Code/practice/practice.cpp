@@ -726,10 +726,17 @@ void Practice::finishGlanceTest()
         setPicture(layer, view.layer(layer).picture);
         window_.pictureBox.setVisible(layer, view.isVisible(layer));
     }
+    // The results open beside the window: full screen is left first, and the layers are decoded
+    // once, for the box they end in.
+    if (!ended->quiet())
+        fullScreenWanted_ = false;
+    // Moving, the layers are decoded again for the box they move to.
+    const bool moving = fullScreenShown_ != fullScreenWanted_;
+    afterFlash();
     const DecodeBox box = pictureBox();
-    if (box.width != ended->startBox().width || box.height != ended->startBox().height) {
+    if (!moving && (box.width != ended->startBox().width || box.height != ended->startBox().height)) {
         training_.decodeLayersAgain();
-    } else {
+    } else if (!moving) {
         for (const Element layer : {Element::BlankImage, Element::NowDescribeImage, Element::MainImage}) {
             if (view.isVisible(layer) && view.layer(layer).picture) {
                 repaintNow(layer);
@@ -738,11 +745,8 @@ void Practice::finishGlanceTest()
         }
     }
     showJournalState();
-    afterFlash();
-    if (ended->quiet())
-        return;
-    besideTheWindow();
-    window_.glanceTest.showGlanceResults(ended->run().results(), ended->display());
+    if (!ended->quiet())
+        window_.glanceTest.showGlanceResults(ended->run().results(), ended->display());
 }
 
 int Practice::duePictureCount()
