@@ -1,5 +1,6 @@
 // Glancework's entry: start the application, build the main window, run until it closes.
-// Its options (--help, --version, --export-journal FILE, --session NAME) are answered without a window.
+// Its options (--help, --version, --export-journal FILE, --export-trials FILE, --session NAME,
+// --glance-test [KIND]) are answered without a window, or start the window with a session or a test.
 #include <iostream>
 #include <vector>
 

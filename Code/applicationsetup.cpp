@@ -73,6 +73,8 @@ int runWindow(const glancework::CommandLine& commandLine)
     // Once the window is on screen: a plan that cannot start opens the session window beside it.
     if (const std::optional<std::string>& plan = commandLine.options.session)
         QTimer::singleShot(0, &window, [&window, name = *plan] { window.SessionStartNamed(name); });
+    if (const std::optional<std::string>& kind = commandLine.options.glanceTest)
+        QTimer::singleShot(0, &window, [&window, name = *kind] { window.GlanceTestStartNamed(name); });
     QApplication::exec();
     return 0;
 }

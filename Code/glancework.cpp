@@ -1,6 +1,7 @@
 // glancework, the installed program: it works in the user's data folder, whose Categories/ shows
 // the user's own libraries beside the shipped ones, then runs the same window as Blinkframe.
-// Its options (--help, --version, --export-journal FILE, --session NAME) are answered without a window.
+// Its options (--help, --version, --export-journal FILE, --export-trials FILE, --session NAME,
+// --glance-test [KIND]) are answered without a window, or start the window with a session or a test.
 #include <iostream>
 #include <string>
 #include <vector>

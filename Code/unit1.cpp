@@ -22,6 +22,8 @@
 #include "base/glanceerror.h"
 #include "training/instructions.h"
 #include "training/viewstate.h"
+#include "window/glancetest/glancequestionview.h"
+#include "window/glancetest/glancetestcontrols.h"
 #include "window/libraries/librarycontrols.h"
 #include "window/libraries/librarylist.h"
 #include "window/picturebox/fullscreenview.h"
@@ -110,7 +112,7 @@ TGlancework::TGlancework(glancework::Platform platform, FailureReport reportFail
 
     createElements();
     practice_ = std::make_unique<glancework::Practice>(
-        glancework::PracticeElements{*box_, *progress_, *sessions_, *recall_, *libraries_}, std::move(platform),
+        glancework::PracticeElements{*box_, *progress_, *sessions_, *recall_, *libraries_, *glance_}, std::move(platform),
         std::move(journalPath));
     if (journalOpening == JournalOpening::Ahead) {
         // Told on the journal's thread; the practice hears it on the window's.
@@ -225,8 +227,16 @@ void TGlancework::createElements()
     // "Describe…" above the picture box's right end, right of the title's second line.
     recall_ = new RecallControls(PictureGroupBox, inFrame(430, 40, 90, 26), this, MainImage);
     libraries_ = new LibraryControls(FileListBox1, this, MainImage);
-    // The ready cue lies over the cover wherever the cover is.
-    box_ = new PictureBoxControls({this, client_, elements_, Timer1, {sessions_->Cue}, glancework::builtInInstructions()});
+    // "Glance test…" under "Session…", left of the title's second line; its question over the
+    // picture box. The training's controls rest while a run lasts.
+    glance_ = new GlanceTestControls({client_, QRect(8, 50, 88, 26), PictureGroupBox, inFrame(40, 72, 480, 360),
+                                      {NewPicButton, FlashPicButton, JudgeResultsButton, Timespan,
+                                       ShowInstructionsButton, FileListBox1, NewLibraryButton, progress_->ProgressButton,
+                                       progress_->ScoreButtons, sessions_->SessionButton, recall_->DescribeButton}},
+                                     this);
+    // The ready cue and the glance test's question lie over the cover wherever the cover is.
+    box_ = new PictureBoxControls({this, client_, elements_, Timer1, {sessions_->Cue, glance_->Question},
+                                   glancework::builtInInstructions()});
 }
 
 void TGlancework::bindEvents()
@@ -265,6 +275,10 @@ void TGlancework::bindEvents()
     connect(recall_, &RecallControls::settled, this, &TGlancework::RecallSettle);
     connect(recall_, &RecallControls::keyPressed, this, &TGlancework::TrainingKeyPress);
     connect(recall_, &RecallControls::sketchWritten, this, &TGlancework::SketchWritten);
+    connect(glance_->GlanceTestButton, &QPushButton::clicked, this, &TGlancework::GlanceTestButtonClick);
+    connect(glance_, &GlanceTestControls::startRequested, this, &TGlancework::GlanceTestStart);
+    connect(glance_, &GlanceTestControls::optionChosen, this, &TGlancework::GlanceOptionClick);
+    connect(glance_, &GlanceTestControls::prepared, this, &TGlancework::GlancePrepared);
 }
 
 bool TGlancework::eventFilter(QObject* watched, QEvent* event)
@@ -444,4 +458,31 @@ void TGlancework::SessionTimerTimer()
 void TGlancework::PractiseAgainClick(const glancework::SessionReview& review)
 {
     dispatch([this, &review] { practice_->PractiseAgainClick(review); });
+}
+
+void TGlancework::GlanceTestButtonClick()
+{
+    dispatch([this] { practice_->GlanceTestButtonClick(); });
+}
+
+void TGlancework::GlanceTestStart(const std::vector<glancework::QuestionKind>& kinds)
+{
+    dispatch([this, &kinds] { practice_->GlanceTestStart(kinds); });
+}
+
+void TGlancework::GlanceOptionClick(int option)
+{
+    dispatch([this, option] { practice_->GlanceOptionClick(option); });
+}
+
+void TGlancework::GlancePrepared(const glancework::TrialPictures& pictures)
+{
+    dispatch([this, &pictures] { practice_->glancePrepared(pictures); });
+}
+
+bool TGlancework::GlanceTestStartNamed(const std::string& kind)
+{
+    bool found = false;
+    dispatch([&] { found = practice_->GlanceTestStartNamed(kind); });
+    return found;
 }

@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class GlanceTestControls;
 class LibraryControls;
 class LibraryList;
 class PictureBoxControls;
@@ -80,12 +81,14 @@ public:
     // Each feature's controls: the layout's picture box with its countdown and full-screen view;
     // the score row, the suggested span, the journal's notice and the progress window; "Session…",
     // the session's line and ready cue, the session and review windows; "Describe…", the recall
-    // pad and the sketches' writing; the library list's folder and the New library dialog.
+    // pad and the sketches' writing; the library list's folder and the New library dialog;
+    // "Glance test…", its question over the picture box, its scenes and its windows.
     PictureBoxControls& pictureBoxControls() const { return *box_; }
     ProgressControls& progressControls() const { return *progress_; }
     SessionControls& sessionControls() const { return *sessions_; }
     RecallControls& recallControls() const { return *recall_; }
     LibraryControls& libraryControls() const { return *libraries_; }
+    GlanceTestControls& glanceTestControls() const { return *glance_; }
 
     // The event handlers: each is one call of the practice, which runs the training rule.
     void FormCreate();
@@ -133,6 +136,14 @@ public:
     void SessionTimerTimer();
     // "Practise these again" in the review at a session's end.
     void PractiseAgainClick(const glancework::SessionReview& review);
+    // "Glance test…" and the key G: the window to choose a run in. Start there starts the run;
+    // an option of its question clicked answers; a trial's pictures made ready come back here.
+    void GlanceTestButtonClick();
+    void GlanceTestStart(const std::vector<glancework::QuestionKind>& kinds);
+    void GlanceOptionClick(int option);
+    void GlancePrepared(const glancework::TrialPictures& pictures);
+    // A run of the kind the command line names (empty: objects; "all"); false when there is none.
+    bool GlanceTestStartNamed(const std::string& kind);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +165,7 @@ private:
     SessionControls* sessions_ = nullptr;
     RecallControls* recall_ = nullptr;
     LibraryControls* libraries_ = nullptr;
+    GlanceTestControls* glance_ = nullptr;
     // Made once the controls it drives are there.
     std::unique_ptr<glancework::Practice> practice_;
 };

@@ -7,13 +7,18 @@
 // of it (its clock, frames and shown_ms) is set against the timeline.
 //
 //   build/bench/glancework_compositortiming [xwayland|wayland|both] [flashes per span, default 40]
-//                                           [--full-screen]
+//                                           [--full-screen | --glance-test]
 //
 // GLANCEWORK_BENCH_VERBOSE=1 prints every flash and the frames around it; GLANCEWORK_BENCH_KEYS=1
 // starts the flashes with the space bar instead of a click (the window manager then has no click
 // to act on); --full-screen times the full-screen view (F11 after the first picture), its spans
 // chosen with - and + and its flashes started with the space bar; GLANCEWORK_PROGRAM names
 // another build of the program to time (an older one, for a before and after).
+// --glance-test times the glance test's scenes instead, of 1, 2, 3 and 6 frames (the flashes per
+// span are the trials per duration): each the first trial of a run started with --glance-test
+// (earlier runs in the journal put it at that duration), ended with Esc once its question is up.
+// The timeline tells the frames from the one that first showed the scene to the one that first
+// showed its mask, and the journal what the program kept of the trial.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "glanceonscreen.h"
 #include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "timingfigures.h"
@@ -274,6 +280,119 @@ bool runMode(WestonSession::Client client, int flashes, bool fullScreen)
     return complete;
 }
 
+// The glance test's scenes of 1, 2, 3 and 6 frames in the window, each the first trial of a run of
+// its own, counted in the output's frames.
+bool runGlanceMode(WestonSession::Client client, int trials)
+{
+    const char* modeName = client == WestonSession::Client::X11 ? "X11 client through Xwayland" : "native Wayland client";
+    const char* path = std::getenv("GLANCEWORK_PROGRAM");
+    VirtualDisplay screen;
+    WestonSession weston(screen.name(), client, kOutputWidth, kOutputHeight);
+    weston.keepRepainting();
+    weston.recordTimeline();
+    XClient x(screen.name());
+    weston.enterPointer(x);
+    std::printf("%s, the glance test's scenes in the window\n", modeName);
+    // off: scenes whose mask came in another frame than the one after the scene's last asked.
+    std::printf("%-7s %4s %7s %-22s %7s %7s %26s %16s\n", "frames", "n", "asked", "frames lasted", "off >=1",
+                "paused", "presented ms: median [range]", "journal frames");
+    bool complete = true;
+    for (const int frames : {1, 2, 3, 6}) {
+        TempFolder folder;
+        makeSolidColourLibrary(folder.path(), 64, 48);
+        makeTimingScenery(folder.path());
+        const std::string journal = folder.path() + "/home/.local/share/glancework/journal.sqlite3";
+        writeEarlierRuns(journal, frames);
+        std::vector<std::optional<FlashOnOutput>> seen;
+        int retries = 0;
+        for (int i = 0; i < trials; ++i) {
+            Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), "", weston.clientEnvironment(),
+                            {"--glance-test", "count"});
+            // The first trial's ready field, of the first field's grey, fills the picture box.
+            const std::optional<Point> origin = waitForClientOrigin(x, {kOutputWidth, kOutputHeight}, 30s, 0x808080);
+            const Point box = origin ? at(*origin, {42, 82}) : Point{};
+            const std::optional<GlanceTrialSeen> trial =
+                origin ? seeGlanceTrial(x, box, 30s, kLookPause) : std::nullopt;
+            const char* wrong = !origin ? "the window did not appear"
+                : !trial                ? "its scene and mask were not seen"
+                : !waitForGlanceQuestion(x, box, 10s) ? "its question was not seen"
+                                                      : nullptr;
+            if (wrong != nullptr) {
+                std::fprintf(stderr, "%s: trial %d of %d frames: %s; the picture box's middle shows %06x\n", modeName,
+                             i + 1, frames, wrong, x.pixel(at(box, {240, 180})));
+                program.stop(5s);
+                std::this_thread::sleep_for(500ms);
+                // Nothing of it was kept: it is run again, a few times at most.
+                if (++retries <= 3) {
+                    --i;
+                    continue;
+                }
+                complete = false;
+                seen.emplace_back();
+                continue;
+            }
+            x.key("Escape");
+            std::this_thread::sleep_for(300ms);
+            const auto span = std::chrono::milliseconds(std::lround(frames * 1000.0 / 60));
+            seen.push_back(flashOnOutput(weston.frames(), weston.surfacesNamed("Glancework"), trial->sceneSeen,
+                                         trial->maskSeen, span));
+            program.stop(5s);
+            // Weston takes the stopped program's window away before the next one's is looked for.
+            std::this_thread::sleep_for(500ms);
+        }
+        std::vector<glancework::TrialRecord> kept;
+        for (const glancework::TrialRecord& trial :
+             glancework::JournalStore(journal, glancework::JournalStore::Access::ReadOnly).trials()) {
+            if (trial.run.rfind("earlier-", 0) != 0)
+                kept.push_back(trial);
+        }
+        const bool journalComplete = kept.size() == seen.size();
+        std::map<int, int> lasted;
+        std::vector<double> presented;
+        int counted = 0, asked = 0, off = 0, paused = 0, unknown = 0, journalAgrees = 0, journalTold = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            // A catch trial shows its scene for a second: it measures no brief scene.
+            if ((journalComplete && kept[i].catchTrial) || (seen[i] && ms(seen[i]->presented) > 500))
+                continue;
+            if (!seen[i]) {
+                ++unknown;
+                continue;
+            }
+            ++counted;
+            asked = journalComplete ? kept[i].frames : frames;
+            ++lasted[seen[i]->frames];
+            off += seen[i]->frames != asked;
+            paused += seen[i]->paused;
+            presented.push_back(ms(seen[i]->presented));
+            if (journalComplete && kept[i].shownFrames) {
+                ++journalTold;
+                journalAgrees += *kept[i].shownFrames == seen[i]->frames;
+            }
+            if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
+                std::printf("  %d frames asked: %d on the output%s, presented %.2f ms; journal %s frames, %.2f ms\n", asked,
+                            seen[i]->frames, seen[i]->paused ? " (output paused)" : "", presented.back(),
+                            journalComplete && kept[i].shownFrames ? std::to_string(*kept[i].shownFrames).c_str() : "-",
+                            journalComplete ? kept[i].shownMs.value_or(0) : 0.0);
+        }
+        std::string histogram;
+        for (const auto& [count, times] : lasted)
+            histogram += (histogram.empty() ? "" : " ") + std::to_string(count) + "x" + std::to_string(times);
+        if (unknown)
+            histogram += " ?x" + std::to_string(unknown);
+        char range[64] = "-";
+        if (!presented.empty())
+            std::snprintf(range, sizeof range, "%.1f [%.1f, %.1f]", median(presented),
+                          *std::min_element(presented.begin(), presented.end()),
+                          *std::max_element(presented.begin(), presented.end()));
+        const std::string journalFrames =
+            journalComplete ? std::to_string(journalAgrees) + " of " + std::to_string(journalTold) + " agree" : "incomplete";
+        std::printf("%-7d %4d %7d %-22s %7d %7d %26s %16s\n", frames, counted, asked, histogram.c_str(), off + unknown,
+                    paused, range, journalFrames.c_str());
+    }
+    std::printf("\n");
+    return complete;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,18 +402,30 @@ int main(int argc, char** argv)
     const bool fullScreen = option != args.end();
     if (fullScreen)
         args.erase(option);
+    const auto glanceOption = std::find(args.begin(), args.end(), "--glance-test");
+    const bool glance = glanceOption != args.end();
+    if (glance)
+        args.erase(glanceOption);
     const std::string mode = !args.empty() ? args[0] : "both";
     const int flashes = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 40;
     if (mode != "xwayland" && mode != "wayland" && mode != "both") {
-        std::fprintf(stderr, "usage: %s [xwayland|wayland|both] [flashes per span] [--full-screen]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [xwayland|wayland|both] [flashes per span] [--full-screen | --glance-test]\n",
+                     argv[0]);
         return 2;
     }
     bool complete = true;
     try {
-        if (mode != "wayland")
-            complete = runMode(WestonSession::Client::X11, flashes, fullScreen) && complete;
-        if (mode != "xwayland")
-            complete = runMode(WestonSession::Client::Wayland, flashes, fullScreen) && complete;
+        if (glance) {
+            if (mode != "wayland")
+                complete = runGlanceMode(WestonSession::Client::X11, flashes) && complete;
+            if (mode != "xwayland")
+                complete = runGlanceMode(WestonSession::Client::Wayland, flashes) && complete;
+        } else {
+            if (mode != "wayland")
+                complete = runMode(WestonSession::Client::X11, flashes, fullScreen) && complete;
+            if (mode != "xwayland")
+                complete = runMode(WestonSession::Client::Wayland, flashes, fullScreen) && complete;
+        }
     } catch (const std::exception& reason) {
         std::fprintf(stderr, "%s\n", reason.what());
         return 1;

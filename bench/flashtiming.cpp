@@ -6,7 +6,7 @@
 //
 //   build/bench/glancework_flashtiming [flashes per span, default 20] [--making-library]
 //                                      [--keys | --full-screen | --session] [--recall-pad]
-//                                      [--screen WIDTHxHEIGHT]
+//                                      [--screen WIDTHxHEIGHT] [--glance-test]
 //
 // With --making-library the flashes run while the window makes a library of 500 camera photos
 // (6000 x 4000, 9 MB each) through its "New library…" dialog, typed in with XTest; each span
@@ -22,6 +22,11 @@
 // Esc; the screen must have room for it beside the window (--screen 1920x1080, for the runs
 // without it too, to compare like with like). GLANCEWORK_PROGRAM names another build of the
 // program to time (an older one, for a before and after).
+// --glance-test times the glance test's scenes instead: runs whose first trial shows its scene
+// for 1, 2, 3 and 6 frames (earlier runs in the journal put it there), each started with
+// --glance-test and ended with Esc once its question is up; per duration, the scene's time on
+// screen from its first look to its mask's against the frames asked, and the program's own
+// measure (the trial's shown_ms) against it.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -38,6 +43,8 @@
 
 #include <X11/Xlib.h>
 
+#include "glanceonscreen.h"
+#include "journal/journalstore.h"
 #include "jpegwriter.h"
 #include "timingfigures.h"
 #include "xsession.h"
@@ -150,12 +157,90 @@ bool openRecallPad(XClient& x, unsigned long window, Point origin, Point box)
 
 constexpr char kSessionPlan[] = "Flash timing";
 
+// The glance test's scenes of 1, 2, 3 and 6 frames, each the first trial of a run of its own.
+int timeGlanceScenes(int trials, int screenWidth, int screenHeight)
+{
+    const char* path = std::getenv("GLANCEWORK_PROGRAM");
+    VirtualDisplay screen(screenWidth, screenHeight);
+    XClient x(screen.name());
+    std::printf("the glance test's scenes in the window, each run started with --glance-test count\n");
+    std::printf("%-7s %4s %7s %14s %14s %12s %22s\n", "frames", "n", "asked", "median error", "worst error",
+                "catch left", "shown_ms less screen");
+    for (const int frames : {1, 2, 3, 6}) {
+        TempFolder folder;
+        makeSolidColourLibrary(folder.path(), 64, 48);
+        makeTimingScenery(folder.path());
+        const std::string journal = folder.path() + "/home/.local/share/glancework/journal.sqlite3";
+        writeEarlierRuns(journal, frames);
+        std::vector<double> onScreen;
+        for (int i = 0; i < trials; ++i) {
+            Program program(path != nullptr ? path : BLINKFRAME_PATH, folder.path(), screen.name(), {},
+                            {"--glance-test", "count"});
+            const unsigned long window = x.waitForWindow("Glancework", 30s);
+            if (window == 0) {
+                std::fprintf(stderr, "the window did not appear\n");
+                return 1;
+            }
+            const Point box = at(x.clientOrigin(window), {42, 82});
+            XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+            const std::optional<GlanceTrialSeen> seen = seeGlanceTrial(x, box, 30s);
+            if (!seen || !waitForGlanceQuestion(x, box, 10s)) {
+                std::fprintf(stderr, "trial %d of %d frames went wrong\n", i + 1, frames);
+                return 1;
+            }
+            onScreen.push_back(ms(seen->maskSeen - seen->sceneSeen));
+            // Esc ends the run and keeps the trial; its results show when it is kept.
+            x.key("Escape");
+            if (x.waitForWindow("Glancework glance test results", 10s) == 0) {
+                std::fprintf(stderr, "trial %d of %d frames: no results after Esc\n", i + 1, frames);
+                return 1;
+            }
+            program.stop(5s);
+        }
+        std::vector<glancework::TrialRecord> kept;
+        for (const glancework::TrialRecord& trial :
+             glancework::JournalStore(journal, glancework::JournalStore::Access::ReadOnly).trials()) {
+            if (trial.run.rfind("earlier-", 0) != 0)
+                kept.push_back(trial);
+        }
+        if (kept.size() != onScreen.size()) {
+            std::fprintf(stderr, "the journal holds %zu trials for %zu runs\n", kept.size(), onScreen.size());
+            return 1;
+        }
+        std::vector<double> errors, programLessScreen;
+        int catches = 0, asked = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i].catchTrial) {
+                ++catches;
+                continue;
+            }
+            asked = kept[i].frames;
+            errors.push_back(onScreen[i] - kept[i].requestedMs);
+            if (kept[i].shownMs)
+                programLessScreen.push_back(*kept[i].shownMs - onScreen[i]);
+            if (std::getenv("GLANCEWORK_BENCH_VERBOSE"))
+                std::printf("  %d frames asked: on screen %.2f ms, shown_ms %.2f\n", kept[i].frames, onScreen[i],
+                            kept[i].shownMs.value_or(0));
+        }
+        const auto worst = [](const std::vector<double>& values) {
+            return values.empty() ? 0.0
+                                  : *std::max_element(values.begin(), values.end(), [](double a, double b) {
+                                        return std::fabs(a) < std::fabs(b);
+                                    });
+        };
+        std::printf("%-7d %4zu %7d %+11.2f ms %+11.2f ms %12d %+11.2f [%+.2f] ms\n", frames, errors.size(), asked,
+                    errors.empty() ? 0.0 : median(errors), worst(errors), catches,
+                    programLessScreen.empty() ? 0.0 : median(programLessScreen), worst(programLessScreen));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int flashes = 20;
-    bool making = false, byKey = false, fullScreen = false, session = false;
+    bool making = false, byKey = false, fullScreen = false, session = false, glance = false;
     bool recallPad = false;
     int screenWidth = 1280, screenHeight = 1024;
     for (int i = 1; i < argc; ++i) {
@@ -169,11 +254,15 @@ int main(int argc, char** argv)
             byKey = session = true;
         else if (std::strcmp(argv[i], "--recall-pad") == 0)
             recallPad = true;
+        else if (std::strcmp(argv[i], "--glance-test") == 0)
+            glance = true;
         else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
         else
             flashes = std::max(1, std::atoi(argv[i]));
     }
+    if (glance)
+        return timeGlanceScenes(flashes, screenWidth, screenHeight);
     TempFolder folder;
     makeSolidColourLibrary(folder.path(), 640, 480);
     // Where the program keeps what it makes for its user: Program gives it a home in the folder.

@@ -2,8 +2,9 @@
 # Sets up, builds and runs the benchmarks: flash timing read from the screen under Xvfb (the
 # argument: flashes per span, 20 when omitted), in the window, in the full-screen view and in a
 # practice session, flash timing in a compositor's frames under Weston (twice as many flashes per
-# span), in the window and full screen, the key to the next picture's cover on screen, then "Get
-# a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
+# span), in the window and full screen, the glance test's brief scenes under Xvfb and under Weston
+# (as many trials per duration as flashes per span), the key to the next picture's cover on
+# screen, then "Get a new picture", the JPEG decode, the practice journal, the recall pad's strokes from pointer
 # move to screen and in the process, reading the largest session plans file, the glance test's
 # next scene with its mask, its QUEST beside a staircase, and the start of the program to its
 # window on screen.
@@ -24,6 +25,10 @@ echo
 build/bench/glancework_compositortiming both "$((2 * ${1:-20}))"
 echo
 build/bench/glancework_compositortiming both "$((2 * ${1:-20}))" --full-screen
+echo
+build/bench/glancework_flashtiming "${1:-20}" --glance-test
+echo
+build/bench/glancework_compositortiming both "${1:-20}" --glance-test
 echo
 build/bench/glancework_nextcover "${1:-20}"
 echo

@@ -32,6 +32,7 @@ struct LineCase {
     const char* mistake = "";        // a part of it; empty: none
     const char* session = nullptr;
     const char* exportTrials = nullptr;
+    const char* glanceTest = nullptr;
 };
 
 class ReadCommandLine : public ::testing::TestWithParam<LineCase> {};
@@ -53,6 +54,7 @@ TEST_P(ReadCommandLine, TakesItsOwnOptionsAndHandsQtsOnToQt)
     EXPECT_EQ(line.options.exportJournal.value_or("(none)"), c.exportJournal ? c.exportJournal : "(none)");
     EXPECT_EQ(line.options.session.value_or("(none)"), c.session ? c.session : "(none)");
     EXPECT_EQ(line.options.exportTrials.value_or("(none)"), c.exportTrials ? c.exportTrials : "(none)");
+    EXPECT_EQ(line.options.glanceTest.value_or("(none)"), c.glanceTest ? c.glanceTest : "(none)");
     std::vector<std::string> toQt{"/usr/bin/glancework"};
     toQt.insert(toQt.end(), c.toQt.begin(), c.toQt.end());
     EXPECT_EQ(line.qtArguments, toQt);
@@ -83,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                  .session = "Speed ladder"},
         LineCase{.arguments = {"--session=Warm-up"}, .session = "Warm-up"},
         LineCase{.arguments = {"--session"}, .mistake = "--session needs its NAME"},
+        // The glance test's kind may be left out; an option after it is no kind.
+        LineCase{.arguments = {"--glance-test"}, .glanceTest = ""},
+        LineCase{.arguments = {"--glance-test", "colour"}, .glanceTest = "colour"},
+        LineCase{.arguments = {"--glance-test=all"}, .glanceTest = "all"},
+        LineCase{.arguments = {"--glance-test", "-platform", "offscreen"}, .toQt = {"-platform", "offscreen"},
+                 .glanceTest = ""},
         LineCase{.arguments = {"--bogus"}, .mistake = "unknown option \"--bogus\""},
         LineCase{.arguments = {"-x"}, .mistake = "unknown option \"-x\""},
         // Qt takes its options with two dashes too; those are the program's, so none reaches Qt.
@@ -128,9 +136,10 @@ TEST_F(AnswerWithoutWindow, HelpGoesToTheStandardOutputWithTheOptionsTheKeysAndT
     EXPECT_EQ(help.out.rfind("Usage: glancework [OPTION]...\n", 0), 0u) << help.out;
     for (const char* part : {"  -h, --help ", "      --version ", "--export-journal FILE", "--export-trials FILE",
                              "-platform NAME",
+                             "--glance-test [KIND]",
                              "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
-                             "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
-                             "      Esc leaves full screen, else ends a session\n"})
+                             "      S sessions, G glance test, D describe and sketch what you saw,\n"
+                             "      F11 full screen, Esc leaves full screen, else ends a session or a test\n"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << " is not in\n" << help.out;
     EXPECT_NE(help.out.find("practice journal    " + data + "/glancework/journal.sqlite3\n"), std::string::npos)
         << help.out;
@@ -154,6 +163,18 @@ TEST_F(AnswerWithoutWindow, AMistakeGoesToTheStandardErrorWithTheUsageAndExitCod
     EXPECT_EQ(bogus.out, "");
     EXPECT_EQ(bogus.errors.rfind("glancework: unknown option \"--bogus\"\n", 0), 0u) << bogus.errors;
     EXPECT_NE(bogus.errors.find("Usage: glancework"), std::string::npos) << bogus.errors;
+}
+
+TEST_F(AnswerWithoutWindow, AGlanceTestOfAKindThatIsNoneIsRefusedWithTheKindsAndExitCodeTwo)
+{
+    const Answer unknown = answer({"--glance-test", "shapes"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.errors, "glancework: there is no kind of question \"shapes\" for --glance-test; the kinds are "
+                              "objects, colour, place, count, picture and all\n");
+    for (const char* kind : {"objects", "colour", "place", "count", "picture", "all"})
+        EXPECT_EQ(answer({"--glance-test", kind}).exitCode, std::nullopt) << kind << " starts the window";
+    EXPECT_EQ(answer({"--glance-test"}).exitCode, std::nullopt);
 }
 
 TEST_F(AnswerWithoutWindow, VersionAndExportAnswerAndTheWindowStartsOtherwise)

@@ -2,7 +2,9 @@
 // reading the picture box from the screen.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -403,6 +405,150 @@ TEST(RecallOnScreen, ADescriptionAndASketchAreKeptWithTheScore)
     };
     EXPECT_LT(qGray(png.pixel(inPng(middle))), 64) << "the line is in the file";
     EXPECT_EQ(png.pixel(inPng({middle.x, paper->y + 10})) & 0xFFFFFF, 0xFFFFFFu) << "and the paper around it";
+}
+
+// A CSV line's fields, quoted ones unquoted.
+std::vector<std::string> csvFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// Polls until the condition holds, or the timeout passes; whether it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// The glance test as the issue asks it to run: from the command line, answered by keys at
+// random, to its end and results, and every trial in the export.
+TEST(GlanceTestOnScreen, ARunAnsweredAtRandomByKeysEndsByItselfAndEveryTrialIsExported)
+{
+    TempFolder folder;
+    makeSolidColourLibrary(folder.path(), 64, 48);
+    std::filesystem::create_directory_symlink(GLANCEWORK_SOURCE_DIR "/Scenery", folder.path() + "/Scenery");
+    VirtualDisplay screen(1280, 1024);
+    XClient x(screen.name());
+    Program program(BLINKFRAME_PATH, folder.path(), screen.name(), {}, {"--glance-test"});
+    const unsigned long window = x.waitForWindow("Glancework", 20s);
+    ASSERT_NE(window, 0u);
+    const Point origin = x.clientOrigin(window);
+    // What the picture box shows, told apart from any scene: the ready field's mark in its middle,
+    // with a light rim, on a plain grey; the question's four options in a row, each with a white
+    // margin left of its picture, on the plain field.
+    const Point box = at(origin, {42, 82});
+    const auto in = [&](int dx, int dy) { return Point{box.x + dx, box.y + dy}; };
+    const auto alike = [&](Point one, Point other) { return coloursNear(x.pixel(one), x.pixel(other), 4); };
+    const auto readyUp = [&] {
+        return coloursNear(x.pixel(in(240, 180)), 0x141414, 24) && coloursNear(x.pixel(in(255, 180)), 0xEBEBEB, 24) &&
+            alike(in(2, 2), in(300, 180));
+    };
+    const auto questionUp = [&] {
+        for (const int left : {14, 131, 248, 365}) {
+            if (!coloursNear(x.pixel(in(left + 3, 158)), 0xFFFFFF, 8))
+                return false;
+        }
+        return alike(in(2, 2), in(240, 158));
+    };
+    XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(x.waitForFocus(window, 5s));
+    ASSERT_TRUE(waitUntil(readyUp, 20s)) << "the run did not start with its ready field";
+
+    const auto resultsShown = [&] {
+        for (const std::string& title : x.windowTitles()) {
+            if (title == "Glancework glance test results")
+                return true;
+        }
+        return false;
+    };
+    std::mt19937 random(20261218);
+    int answered = 0;
+    for (; answered < 100; ++answered) {
+        bool asked = false;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                asked = questionUp();
+                return asked || resultsShown();
+            },
+            60s))
+            << "neither a question nor the results after " << answered << " answers";
+        if (!asked)
+            break;
+        x.key(std::to_string(random() % 4 + 1).c_str());
+        ASSERT_TRUE(waitUntil([&] { return readyUp() || resultsShown(); }, 20s))
+            << "the answer did not take the question away";
+    }
+    EXPECT_TRUE(resultsShown()) << "the run did not end by itself";
+    EXPECT_LE(answered, 60) << "40 trials and their catch trials at most";
+    requestClose(x, window);
+    ASSERT_EQ(program.waitForExit(10s), 0);
+
+    const auto [exitCode, csv] = runWithoutDisplay(folder.path(), {"--export-trials", "-"});
+    ASSERT_EQ(exitCode, 0);
+    std::cout << csv;
+    std::vector<std::string> lines = split(csv, "\r\n");
+    ASSERT_EQ(lines.back(), "") << "the last line ends";
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(answered) + 1) << "the header and every trial answered";
+    const std::vector<std::string> header = csvFields(lines[0]);
+    EXPECT_EQ(lines[0].rfind("time,run,question,picture,frames,requested_ms,shown_ms,refresh_hz,mask,mask_ms,options,"
+                             "correct,answer,right,response_ms,threshold_ms,threshold_low_ms,threshold_high_ms",
+                             0),
+              0u)
+        << lines[0];
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    int measuring = 0;
+    std::set<std::string> runs;
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        const std::vector<std::string> fields = csvFields(lines[row]);
+        ASSERT_EQ(fields.size(), header.size());
+        runs.insert(fields[column("run")]);
+        EXPECT_EQ(fields[column("question")], "objects");
+        EXPECT_EQ(fields[column("picture")].rfind("scene:1:", 0), 0u);
+        const int frames = std::stoi(fields[column("frames")]);
+        const double hz = std::stod(fields[column("refresh_hz")]);
+        EXPECT_GE(frames, 1);
+        EXPECT_NEAR(std::stod(fields[column("requested_ms")]) * hz / 1000, frames, 0.01) << "a whole number of frames";
+        EXPECT_FALSE(fields[column("shown_ms")].empty()) << "the program measured the scene";
+        EXPECT_EQ(fields[column("mask")], "phase-scrambled");
+        EXPECT_NEAR(std::stod(fields[column("mask_ms")]), 200, 1000 / hz);
+        EXPECT_EQ(split(fields[column("options")], "|").size(), 4u);
+        const std::string correct = fields[column("correct")], answer = fields[column("answer")];
+        EXPECT_TRUE(answer.size() == 1 && answer[0] >= '1' && answer[0] <= '4');
+        EXPECT_EQ(fields[column("right")], answer == correct ? "1" : "0");
+        EXPECT_GE(std::stod(fields[column("response_ms")]), 0);
+        measuring += fields[column("catch")] == "0";
+    }
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_LE(measuring, 40);
+    EXPECT_GE(measuring, 20);
+    const std::vector<std::string> first = csvFields(lines[1]), last = csvFields(lines.back());
+    EXPECT_GT(std::stod(last[column("threshold_ms")]), 1000.0)
+        << "answers at random drive the estimate toward the longest durations";
+    EXPECT_GT(std::stod(last[column("threshold_ms")]), 4 * std::stod(first[column("threshold_ms")]));
 }
 
 } // namespace

@@ -255,6 +255,18 @@ TEST_P(Entry, AnUnknownOptionGivesTheUsageOnTheStandardErrorAndExitCodeTwo)
     EXPECT_NE(bogus.errors.find("Usage: " + name()), std::string::npos) << bogus.errors;
 }
 
+TEST_P(Entry, AGlanceTestOfNoKindIsRefusedWithTheKindsAndExitCodeTwo)
+{
+    const Said refused = run({"--glance-test", "shapes"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.errors, name() + ": there is no kind of question \"shapes\" for --glance-test; the kinds are "
+                                       "objects, colour, place, count, picture and all\n");
+    EXPECT_FALSE(std::filesystem::exists(data)) << "refused before anything was made";
+    // A kind that is one goes on to the window, which needs a display.
+    EXPECT_EQ(run({"--glance-test", "colour"}).exitCode, 1);
+}
+
 TEST_P(Entry, WithoutADisplaySaysSoAndExitsWithOne)
 {
     // An X display number that no server holds here, and a Wayland socket that is not there.

@@ -24,26 +24,11 @@ using glancework::testing::TempFolder;
 
 namespace {
 
-const std::vector<CutOut> kCatalogue = {
-    {"birds", "blackbird", "birds/blackbird.png"}, {"birds", "robin", "birds/robin.png"},
-    {"things", "cup", "things/cup.png"},           {"things", "key", "things/key.png"},
-    {"fruit", "pear", "fruit/pear.png"},           {"fruit", "plum", "fruit/plum.png"},
-    {"fruit", "fig", "fruit/fig.png"},             {"things", "pen", "things/pen.png"},
-    {"birds", "wren", "birds/wren.png"},           {"things", "bell", "things/bell.png"},
-};
+const std::vector<CutOut>& kCatalogue = glancework::testing::testCatalogue();
 
-// What a composer of version 1 makes of a request: the catalogue's first objects, one to a
-// quarter, each of a basic colour.
 SceneTruth composeLikeTheWindow(const RecordingGlance::Composition& asked)
 {
-    static const SceneBox quarters[] = {{40, 40, 120, 90}, {440, 40, 120, 90}, {40, 340, 120, 90}, {440, 340, 120, 90}};
-    SceneTruth scene{1, asked.seed, 800, 600, "backgrounds/meadow.jpg", {}};
-    for (int i = 0; i < asked.objects; ++i) {
-        const CutOut& cutOut = kCatalogue[static_cast<std::size_t>(i)];
-        const NamedColour& colour = basicColours()[static_cast<std::size_t>(i + 3)];
-        scene.objects.push_back({cutOut.kind, cutOut.name, cutOut.file, quarters[i % 4], colour.swatch, colour.name});
-    }
-    return scene;
+    return glancework::testing::sceneAsComposed(asked.objects, asked.seed);
 }
 
 class GlanceRunTest : public ::testing::Test {
@@ -437,6 +422,16 @@ TEST_F(GlanceRunTest, EndingTheRunKeepsAShownTrialWithoutItsAnswer)
     GlanceRun second(settings({QuestionKind::Count}, 2), other, journal);
     second.start();
     second.end();
+    EXPECT_EQ(kept().size(), 1u);
+
+    // Ended while its flash was asked for but still to come to the screen: nothing is kept.
+    RecordingGlance third;
+    GlanceRun waiting(settings({QuestionKind::Count}, 3), third, journal);
+    waiting.start();
+    waiting.composed(composeLikeTheWindow(third.compositions.back()));
+    ASSERT_EQ(third.flashes.size(), 1u);
+    waiting.end(false);
+    EXPECT_TRUE(waiting.over());
     EXPECT_EQ(kept().size(), 1u);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include "window/glancetest/glancetestcontrols.h"
+#include "window/glancetest/glancetestwindow.h"
 #include "window/picturebox/pictureboxcontrols.h"
 #include "window/progress/progresscontrols.h"
 #include "window/progress/progresswindow.h"
@@ -36,6 +38,10 @@ bool scored(const TGlancework& w) { return w.practice().journal().currentScore()
 bool progressShown(const TGlancework& w)
 {
     return w.progressControls().Progress && w.progressControls().Progress->isVisible();
+}
+bool glanceTestWindowShown(const TGlancework& w)
+{
+    return w.glanceTestControls().Chooser && w.glanceTestControls().Chooser->isVisible();
 }
 
 void nothing(TGlancework&) {}
@@ -74,6 +80,8 @@ TEST_F(Window, EachKeyActsAsItsButtonWhileTheButtonIsShown)
         {"1 to 4", {Qt::Key_2}, judging, scored, true},
         {"1 to 4 before judging", {Qt::Key_2}, describing, scored, false},
         {"P", {Qt::Key_P}, nothing, progressShown, true},
+        {"G", {Qt::Key_G}, nothing, glanceTestWindowShown, true},
+        {"G with the instructions shown", {Qt::Key_G}, instructionsShown, glanceTestWindowShown, false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,6 +19,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "window/glancetest/glancequestionview.h"
+#include "window/glancetest/glancetestcontrols.h"
 #include "window/libraries/librarylist.h"
 #include "window/picturebox/pictureboxcontrols.h"
 #include "window/picturebox/picturelayer.h"
@@ -249,7 +251,8 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     const SessionControls& sessions = window->sessionControls();
     const std::vector<QWidget*> added = {practice.ScoreButtons,   practice.NextSpanLabel,  practice.JournalNotice,
                                          practice.ProgressButton, sessions.SessionButton, sessions.StatusLine,
-                                         window->recallControls().DescribeButton};
+                                         window->recallControls().DescribeButton,
+                                         window->glanceTestControls().GlanceTestButton};
     for (QWidget* widget : added) {
         SCOPED_TRACE(widget->objectName().toStdString());
         EXPECT_TRUE(QRect(QPoint(0, 0), QSize(704, 592)).contains(inWindow(widget, client)));
@@ -271,6 +274,16 @@ TEST_F(Window, NothingAddedCoversALayoutElement)
     EXPECT_EQ(sessions.SessionButton->parentWidget(), client);
     EXPECT_EQ(sessions.SessionButton->text(), "Session…");
     EXPECT_TRUE(sessions.Cue->isHidden()) << "the ready cue lies over the cover only in a session";
+    const QPushButton* glance = window->glanceTestControls().GlanceTestButton;
+    EXPECT_EQ(glance->parentWidget(), client);
+    EXPECT_EQ(glance->text(), "Glance test…");
+    for (QWidget* other : added) {
+        if (other != glance) {
+            EXPECT_FALSE(inWindow(window->glanceTestControls().GlanceTestButton, client).intersects(inWindow(other, client)))
+                << other->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(window->glanceTestControls().Question->isHidden()) << "the question lies over the cover only in a run";
 }
 
 } // namespace

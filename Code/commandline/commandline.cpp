@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/glanceerror.h"
+#include "glancetest/questions.h"
 #include "journal/journalexport.h"
 #include "journal/practicejournal.h"
 #include "sessionplans/planstore.h"
@@ -20,39 +21,52 @@ struct OptionRow {
     const char* shortName; // null when it has none
     const char* value;     // what the usage calls its value; null for an option without one
     const char* help;
+    // The value may be left out; it is the next argument only when that is no option. The usage
+    // shows it in brackets.
+    bool valueOptional;
     // Takes the option into the options, with its value (empty for an option without one);
     // returns why the value is refused, or nothing.
     std::string (*take)(Options& options, const std::string& value);
 };
 
 const OptionRow kOptions[] = {
-    {"--help", "-h", nullptr, "print this help and exit",
+    {"--help", "-h", nullptr, "print this help and exit", false,
      [](Options& options, const std::string&) {
          options.help = true;
          return std::string();
      }},
-    {"--version", nullptr, nullptr, "print the version and exit",
+    {"--version", nullptr, nullptr, "print the version and exit", false,
      [](Options& options, const std::string&) {
          options.version = true;
          return std::string();
      }},
     {"--export-journal", nullptr, "FILE", "write the practice journal as CSV to FILE (- for the\n"
-                                          "standard output) and exit; needs no display",
+                                          "standard output) and exit; needs no display", false,
      [](Options& options, const std::string& file) {
          options.exportJournal = file;
          return std::string();
      }},
     {"--export-trials", nullptr, "FILE", "write the glance test's trials as CSV to FILE (- for\n"
-                                         "the standard output) and exit; needs no display",
+                                         "the standard output) and exit; needs no display", false,
      [](Options& options, const std::string& file) {
          options.exportTrials = file;
          return std::string();
      }},
     {"--session", nullptr, "NAME", "start a session of the plan NAME at once: Warm-up,\n"
                                    "Speed ladder, Where you stand, Review or one of\n"
-                                   "your own",
+                                   "your own", false,
      [](Options& options, const std::string& name) {
          options.session = name;
+         return std::string();
+     }},
+    {"--glance-test", nullptr, "KIND", "start a glance test at once, asking about KIND:\n"
+                                       "objects (the default), colour, place, count,\n"
+                                       "picture or all", true,
+     [](Options& options, const std::string& kind) {
+         if (!kind.empty() && kind != "all" && !questionKindNamed(kind))
+             return "there is no kind of question \"" + kind +
+                 "\" for --glance-test; the kinds are objects, colour, place, count, picture and all";
+         options.glanceTest = kind;
          return std::string();
      }},
 };
@@ -77,8 +91,8 @@ const QtOption kQtOptions[] = {
 
 // The keys of the window (trainingkeys.cpp) in one line, for the usage.
 constexpr char kKeys[] = "Keys: N new picture, F or Space flash, J judge, -/+ span, 1-4 score, P progress,\n"
-                         "      S sessions, D describe and sketch what you saw, F11 full screen,\n"
-                         "      Esc leaves full screen, else ends a session\n";
+                         "      S sessions, G glance test, D describe and sketch what you saw,\n"
+                         "      F11 full screen, Esc leaves full screen, else ends a session or a test\n";
 
 std::string baseName(const char* path)
 {
@@ -121,7 +135,7 @@ std::string formatOption(const OptionRow& row)
     std::string left = std::string("  ") + (row.shortName != nullptr ? std::string(row.shortName) + ", " : "    ");
     left += row.name;
     if (row.value != nullptr)
-        left += std::string(" ") + row.value;
+        left += row.valueOptional ? std::string(" [") + row.value + "]" : std::string(" ") + row.value;
     constexpr std::size_t helpColumn = 28;
     const std::string indent(helpColumn, ' ');
     std::string text =
@@ -201,11 +215,15 @@ CommandLine readCommandLine(int argc, const char* const* argv)
             std::string value;
             if (row->value == nullptr && glued) {
                 refuse(std::string(row->name) + " takes no value", true);
-            } else if (row->value != nullptr && !glued && i + 1 >= argc) {
+            } else if (row->value != nullptr && !row->valueOptional && !glued && i + 1 >= argc) {
                 refuse(std::string(row->name) + " needs its " + row->value, true);
             } else {
-                if (row->value != nullptr)
-                    value = glued ? *glued : argv[++i];
+                if (glued)
+                    value = *glued;
+                else if (row->value != nullptr && !row->valueOptional)
+                    value = argv[++i];
+                else if (row->value != nullptr && i + 1 < argc && argv[i + 1][0] != '-')
+                    value = argv[++i];
                 if (std::string refused = row->take(line.options, value); !refused.empty())
                     refuse(std::move(refused), false);
             }

@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::string> exportTrials;
     // The name of the session plan to start at once.
     std::optional<std::string> session;
+    // A glance test to start at once: the kind of question as the journal names it, "all", or
+    // empty for the objects question.
+    std::optional<std::string> glanceTest;
 };
 
 // A command line taken apart.
@@ -46,8 +49,8 @@ struct Place {
 // these places are.
 std::string usage(const std::string& program, const std::vector<Place>& places);
 
-// Answers what the line asks that needs no window: a mistake or a session plan that does not
-// exist with exit code 2, the usage or the version with 0, the journal's or the trials' export
+// Answers what the line asks that needs no window: a mistake (a glance test's kind that is none
+// among them) or a session plan that does not exist with exit code 2, the usage or the version with 0, the journal's or the trials' export
 // with 0 or 1, a session plan that the plans file keeps from being read with 1. Nothing when the
 // window is to start.
 std::optional<int> answerWithoutWindow(const CommandLine& line, const std::vector<Place>& places, std::ostream& out,

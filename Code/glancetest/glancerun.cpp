@@ -196,11 +196,11 @@ void GlanceRun::answered(int option, double responseMs)
     nextTrial();
 }
 
-void GlanceRun::end()
+void GlanceRun::end(bool trialShown)
 {
     if (stage_ == Stage::Over)
         return;
-    if (stage_ == Stage::Flashing || stage_ == Stage::Asking)
+    if (stage_ == Stage::Asking || (stage_ == Stage::Flashing && trialShown))
         keep(record());
     finish();
 }

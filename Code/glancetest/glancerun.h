@@ -41,13 +41,15 @@ public:
     void start();
     // The scene the window composed, as asked.
     void composed(const SceneTruth& scene);
-    // The scene and its mask are over: the scene was on screen for shownMs, in framesCounted
-    // frames, where the display reported them.
+    // The scene and its mask are over: the scene was on screen for shownMs, as the display
+    // reported it or else as the program's clock measured it, in framesCounted frames where the
+    // display counted them; nothing where neither measured it.
     void flashed(std::optional<double> shownMs, std::optional<int> framesCounted);
     // The user chose an option (1 to 4) this long after the question came.
     void answered(int option, double responseMs);
-    // The user ends the run: a trial shown and not answered is kept without its answer.
-    void end();
+    // The user ends the run: a trial shown and not answered is kept without its answer; one whose
+    // flash was asked for but never came to the screen (`trialShown` false) is not kept.
+    void end(bool trialShown = true);
 
     bool over() const { return stage_ == Stage::Over; }
     int trial() const { return trial_; } // the current trial's number, from 1

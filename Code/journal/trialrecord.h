@@ -25,7 +25,8 @@ struct TrialRecord {
     std::string subject{};
     int frames = 0;          // the display frames asked for
     double requestedMs = 0;  // their span
-    // What the display reported, where it did: the scene's time on screen and its frames.
+    // The scene's time on screen as measured (by the display where it reports presentation, else
+    // by the program's clock), and its frames where the display counted them.
     std::optional<double> shownMs{};
     std::optional<int> shownFrames{};
     double refreshHz = 0;

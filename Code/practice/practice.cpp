@@ -1,9 +1,11 @@
 #include "practice/practice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "journal/journaltime.h"
+#include "base/glanceerror.h"
 #include "base/process.h"
 #include "glancetest/glanceprogress.h"
 #include "jpeg/picturescaling.h"
@@ -81,6 +83,15 @@ void Practice::inSession(Step&& step)
     });
 }
 
+template <typename Step>
+void Practice::inGlanceTest(Step&& step)
+{
+    thenAlways(std::forward<Step>(step), [this] {
+        if (glance_ && glance_->over())
+            finishGlanceTest();
+    });
+}
+
 void Practice::FormCreate()
 {
     beginEvent();
@@ -100,6 +111,11 @@ void Practice::FormCreate()
 
 void Practice::FormClose()
 {
+    glanceWaiting_.reset();
+    if (glance_) {
+        glance_->end(true);
+        finishGlanceTest();
+    }
     window_.libraries.stopMaking();
     endSession(false);
     // What was recalled since the last pause is kept, and the sketches being written are waited
@@ -135,12 +151,16 @@ void Practice::takeJournalOpenedAhead()
 
 void Practice::FileListBox1Change(const std::string& entry)
 {
+    if (glance_)
+        return;
     beginEvent();
     training_.FileListBox1Change(entry);
 }
 
 void Practice::NewPicButtonClick()
 {
+    if (glance_)
+        return;
     if (!session_) {
         newPicture(nullptr);
         return;
@@ -174,6 +194,8 @@ void Practice::newPicture(const std::string* chosen)
 
 void Practice::TimespanChange(std::optional<Span> chosen)
 {
+    if (glance_)
+        return;
     beginEvent();
     // A span chosen during a flash covers the picture (or, Full time, leaves it shown) and the
     // flash ends with that span: its time on screen is no longer one stretch to measure.
@@ -195,7 +217,7 @@ void Practice::chooseSpan(Span span)
 
 void Practice::FlashPicButtonClick()
 {
-    if (session_ && !session_->flashAsked())
+    if (glance_ || (session_ && !session_->flashAsked()))
         return;
     flash();
 }
@@ -229,6 +251,17 @@ void Practice::Timer1Timer()
     const std::uint64_t paints = stopwatch_.paints();
     presentationFollows_ = false;
     expiryStarted_ = now_();
+    if (glance_) {
+        // The run's countdown: its ready field's, its scene's or its mask's.
+        inGlanceTest([this] {
+            thenAlways([this] { glance_->countdownExpired(); },
+                       [this] {
+                           expiryStarted_.reset();
+                           afterFlash();
+                       });
+        });
+        return;
+    }
     thenAlways([this] { training_.countdownExpired(); },
                [&] {
                    expiryStarted_.reset();
@@ -249,7 +282,7 @@ void Practice::Timer1Timer()
 
 void Practice::JudgeResultsButtonClick()
 {
-    if (session_ && session_->judgingLocked())
+    if (glance_ || (session_ && session_->judgingLocked()))
         return;
     beginEvent();
     if (const std::optional<FlashStopwatch::Ended> flash = stopwatch_.cutShort())
@@ -268,18 +301,24 @@ void Practice::JudgeResultsButtonClick()
 
 void Practice::ShowInstructionsButtonClick()
 {
+    if (glance_)
+        return;
     beginEvent();
     thenAlways([this] { training_.ShowInstructionsButtonClick(); }, [this] { stopwatch_.spoiled(); });
 }
 
 void Practice::HideInstructionsButtonClick()
 {
+    if (glance_)
+        return;
     beginEvent();
     training_.HideInstructionsButtonClick();
 }
 
 void Practice::score(int score)
 {
+    if (glance_)
+        return;
     beginEvent();
     const bool open = journal_.scoringOpen();
     if (open)
@@ -300,27 +339,32 @@ void Practice::score(int score)
 
 void Practice::DescribeButtonClick()
 {
-    recall_.open();
+    if (!glance_)
+        recall_.open();
 }
 
 void Practice::NewLibraryButtonClick()
 {
-    window_.libraries.showNewLibrary({});
+    if (!glance_)
+        window_.libraries.showNewLibrary({});
 }
 
 void Practice::FileListBox1Drop(const std::string& folder)
 {
-    window_.libraries.showNewLibrary(folder);
+    if (!glance_)
+        window_.libraries.showNewLibrary(folder);
 }
 
 void Practice::ProgressButtonClick()
 {
-    window_.progress.showProgress(records(), journal_.readTrials(), today(), journal_.path());
+    if (!glance_)
+        window_.progress.showProgress(records(), journal_.readTrials(), today(), journal_.path());
 }
 
 void Practice::SessionButtonClick()
 {
-    window_.sessions.showSessionWindow(libraryName(training_.library().FileDir), duePictureCount());
+    if (!glance_)
+        window_.sessions.showSessionWindow(libraryName(training_.library().FileDir), duePictureCount());
 }
 
 void Practice::describe(const std::string& description)
@@ -347,12 +391,33 @@ void Practice::sketchWritten(std::int64_t record, const std::string& name, const
 
 void Practice::keyPressed(TrainingKey key)
 {
-    if (key == TrainingKey::Progress || key == TrainingKey::Session) {
+    if (glance_) {
+        switch (key) {
+        case TrainingKey::Score1:
+        case TrainingKey::Score2:
+        case TrainingKey::Score3:
+        case TrainingKey::Score4:
+            GlanceOptionClick(static_cast<int>(key) - static_cast<int>(TrainingKey::Score1) + 1);
+            break;
+        case TrainingKey::FullScreen:
+            setFullScreen(!fullScreenWanted_);
+            break;
+        case TrainingKey::EndSession:
+            endGlanceTest();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (key == TrainingKey::Progress || key == TrainingKey::Session || key == TrainingKey::GlanceTest) {
         besideTheWindow();
         if (key == TrainingKey::Progress)
             ProgressButtonClick();
-        else
+        else if (key == TrainingKey::Session)
             SessionButtonClick();
+        else
+            GlanceTestButtonClick();
         return;
     }
     const ViewState& view = training_.view();
@@ -401,6 +466,7 @@ void Practice::keyPressed(TrainingKey key)
         break;
     case TrainingKey::Progress:
     case TrainingKey::Session:
+    case TrainingKey::GlanceTest:
         break;
     }
 }
@@ -423,6 +489,10 @@ void Practice::stepSpan(TrainingKey shorterOrLonger)
 
 void Practice::presented(const FlashTiming& timing)
 {
+    if (glance_) {
+        glance_->presented(timing);
+        return;
+    }
     if (!std::exchange(awaitingPresentation_, false))
         return;
     journal_.presented(std::round(milliseconds(timing.shown) * 100) / 100, timing.frames,
@@ -455,13 +525,26 @@ void Practice::besideTheWindow()
 
 void Practice::afterFlash()
 {
-    // A flash runs from its picture to its card: the countdown is running.
-    const bool flashing = training_.view().timerEnabled;
+    // A flash runs from its picture to its card: the countdown is running. A glance test's runs
+    // from its scene to the end of its mask.
+    const bool flashing = training_.view().timerEnabled || (glance_ && glance_->sceneOnScreen());
     ahead_.hold(flashing);
-    if (flashing || fullScreenShown_ == fullScreenWanted_)
+    if (flashing)
+        return;
+    if (glanceWaiting_ && !glance_) {
+        const std::vector<QuestionKind> kinds = std::move(*glanceWaiting_);
+        glanceWaiting_.reset();
+        startGlanceTest(kinds);
+        return;
+    }
+    if (fullScreenShown_ == fullScreenWanted_)
         return;
     fullScreenShown_ = fullScreenWanted_;
     window_.pictureBox.setFullScreen(fullScreenShown_);
+    if (glance_) {
+        glance_->boxChanged();
+        return;
+    }
     training_.decodeLayersAgain();
     if (!nextPicture_.empty())
         ahead_.prepare(nextPicture_, window_.pictureBox.pictureBox());
@@ -476,6 +559,8 @@ Picture Practice::loadPicture(const std::string& path, DecodeBox box)
 
 void Practice::SessionStart(SessionPlan plan)
 {
+    if (glance_)
+        return;
     const std::string refused = startSession(plan);
     if (refused.empty())
         return;
@@ -495,6 +580,8 @@ bool Practice::SessionStartNamed(const std::string& planName)
 
 void Practice::PractiseAgainClick(SessionReview review)
 {
+    if (glance_)
+        return;
     // The review offers it only when some picture was scored 1 or 2: it never refuses.
     practiseAgain(review);
 }
@@ -562,6 +649,132 @@ void Practice::endSession(bool review)
         setFullScreen(false);
     if (review && !ended->session().review().pictures.empty())
         window_.sessions.sessionEnded(ended->session().review());
+}
+
+void Practice::GlanceTestButtonClick()
+{
+    if (!glance_)
+        window_.glanceTest.showGlanceTestWindow(libraryName(training_.library().FileDir), glanceKinds_);
+}
+
+void Practice::GlanceTestStart(std::vector<QuestionKind> kinds)
+{
+    if (glance_ || kinds.empty())
+        return;
+    checkGlanceTest(kinds);
+    glanceKinds_ = kinds;
+    // A flash is never cut short: the run waits for its card.
+    if (training_.view().timerEnabled) {
+        glanceWaiting_ = std::move(kinds);
+        return;
+    }
+    startGlanceTest(kinds);
+}
+
+bool Practice::GlanceTestStartNamed(const std::string& kind)
+{
+    std::vector<QuestionKind> kinds;
+    if (kind == "all")
+        kinds.assign(kQuestionKinds.begin(), kQuestionKinds.end());
+    else if (kind.empty())
+        kinds = {QuestionKind::Objects};
+    else if (const std::optional<QuestionKind> named = questionKindNamed(kind))
+        kinds = {*named};
+    else
+        return false;
+    GlanceTestStart(std::move(kinds));
+    return true;
+}
+
+void Practice::checkGlanceTest(const std::vector<QuestionKind>& kinds)
+{
+    const bool composed = std::any_of(kinds.begin(), kinds.end(), [](QuestionKind kind) {
+        return !sceneRequest(kind).libraryPicture;
+    });
+    if (composed && window_.glanceTest.openScenery(workingFolder_()).empty())
+        throw GlanceError("The glance test cannot make its scenes: the folder Scenery with their parts is "
+                          "neither with the installed program nor in the folder the program started in.");
+}
+
+void Practice::startGlanceTest(const std::vector<QuestionKind>& kinds)
+{
+    endSession(false);
+    beginEvent();
+    if (!training_.view().isVisible(Element::PictureGroupBox))
+        training_.HideInstructionsButtonClick();
+    GlanceRunSettings settings;
+    settings.id = Session::makeId(wallClock_(), processId(), ++glanceRunsStarted_);
+    settings.kinds = kinds;
+    const std::optional<double> rate = window_.glanceTest.refreshRate();
+    // Where the screen states no rate, 60 Hz is assumed, and every trial says so.
+    settings.display = rate ? Display{*rate, true} : Display{60, false};
+    settings.mask = PracticeGlanceTest::kMask;
+    settings.maskMs = PracticeGlanceTest::maskMs(settings.display);
+    settings.catalogue = window_.glanceTest.openScenery(workingFolder_());
+    const PictureLibrary& library = training_.library();
+    settings.pictures.library = libraryName(library.FileDir);
+    settings.pictures.folder = library.FileDir;
+    while (!settings.pictures.folder.empty() && settings.pictures.folder.back() == '/')
+        settings.pictures.folder.pop_back();
+    for (const int number : libraryPictures(library.FileDir, library.NumberOfPix))
+        settings.pictures.files.push_back(std::to_string(number) + ".jpg");
+    settings.seed = tickCount_() ^ static_cast<std::uint32_t>(wallClock_());
+    awaitingPresentation_ = false;
+    glance_ = std::make_unique<PracticeGlanceTest>(*this, window_.glanceTest, std::move(settings));
+    inGlanceTest([this] { glance_->begin(); });
+}
+
+void Practice::GlanceOptionClick(int option)
+{
+    if (glance_)
+        inGlanceTest([&] { glance_->answered(option); });
+}
+
+void Practice::glancePrepared(const TrialPictures& pictures)
+{
+    if (glance_)
+        inGlanceTest([&] { glance_->prepared(pictures); });
+}
+
+void Practice::endGlanceTest()
+{
+    if (glance_)
+        inGlanceTest([this] { glance_->end(); });
+}
+
+void Practice::finishGlanceTest()
+{
+    const std::unique_ptr<PracticeGlanceTest> ended = std::move(glance_);
+    window_.pictureBox.stopCountdown();
+    stopwatch_.forget();
+    window_.glanceTest.glanceRunEnded();
+    // The training's layers as the rules left them: their pictures, and which of them are shown.
+    const ViewState& view = training_.view();
+    for (const Element layer : {Element::MainImage, Element::NowDescribeImage, Element::BlankImage}) {
+        setPicture(layer, view.layer(layer).picture);
+        window_.pictureBox.setVisible(layer, view.isVisible(layer));
+    }
+    // The results open beside the window: full screen is left first, and the layers are decoded
+    // once, for the box they end in.
+    if (!ended->quiet())
+        fullScreenWanted_ = false;
+    // Moving, the layers are decoded again for the box they move to.
+    const bool moving = fullScreenShown_ != fullScreenWanted_;
+    afterFlash();
+    const DecodeBox box = pictureBox();
+    if (!moving && (box.width != ended->startBox().width || box.height != ended->startBox().height)) {
+        training_.decodeLayersAgain();
+    } else if (!moving) {
+        for (const Element layer : {Element::BlankImage, Element::NowDescribeImage, Element::MainImage}) {
+            if (view.isVisible(layer) && view.layer(layer).picture) {
+                repaintNow(layer);
+                break;
+            }
+        }
+    }
+    showJournalState();
+    if (!ended->quiet())
+        window_.glanceTest.showGlanceResults(ended->run().results(), ended->display());
 }
 
 int Practice::duePictureCount()

@@ -1,8 +1,9 @@
 // The practice around the training rules. The window hands it each event and the element
 // operations; it runs the training rule for the event and keeps what the rules leave out: the
 // flash's time on screen, the journal with its scores and the span to try next, the keys' span
-// stepping, how early the countdown must expire for its card to land on time, and practice
-// sessions, which draw each picture from their queue and drive the same rules step by step.
+// stepping, how early the countdown must expire for its card to land on time, practice
+// sessions, which draw each picture from their queue and drive the same rules step by step, and
+// glance test runs, which show their scenes through the same picture box.
 #pragma once
 
 #include <array>
@@ -18,9 +19,12 @@
 #include "flashtiming/flashtiming.h"
 #include "journal/journalrecord.h"
 #include "journal/practicejournal.h"
+#include "glancetest/glancerun.h"
 #include "practice/expiryestimate.h"
+#include "practice/glancetestelements.h"
 #include "practice/pictureahead.h"
 #include "practice/practiceelements.h"
+#include "practice/practiceglancetest.h"
 #include "practice/practicekey.h"
 #include "practice/practicesession.h"
 #include "practice/recall.h"
@@ -126,6 +130,27 @@ public:
     // The pictures due for review today.
     int duePictureCount();
 
+    // The glance test. "Glance test…" and the key G: the window to choose a run in, beside the
+    // main window, for the chosen library. Start there starts a run of the kinds chosen: a
+    // practice session under way ends first (without its review), and asked during a flash the
+    // run starts when the flash's card is up. While a run lasts, the training's keys and buttons
+    // do nothing but Esc, which ends it, and F11; the keys 1 to 4 answer. A run of composed
+    // scenes without scene parts to make them of is refused with GlanceError.
+    void GlanceTestButtonClick();
+    void GlanceTestStart(std::vector<QuestionKind> kinds);
+    // A run of the kind the command line names ("objects" … "picture", or "all"; empty: objects);
+    // false for a name that is no kind.
+    bool GlanceTestStartNamed(const std::string& kind);
+    // An option of the question clicked, 1 to 4.
+    void GlanceOptionClick(int option);
+    // The trial's pictures, made ready by the window as asked.
+    void glancePrepared(const TrialPictures& pictures);
+    // Esc: the run ends where it is; what was answered is kept, and its results are shown beside
+    // the window.
+    void endGlanceTest();
+    // The run under way; none outside one.
+    const GlanceRun* glanceRun() const { return glance_ ? &glance_->run() : nullptr; }
+
     // For the progress window: every record, or why not all are there, and today as a day number.
     JournalReading records();
     int today() const;
@@ -135,8 +160,10 @@ public:
     const Recall& recall() const { return recall_; }
 
 private:
-    // The running session drives the practice's own steps: a picture, a span, a flash.
+    // The running session drives the practice's own steps: a picture, a span, a flash. A glance
+    // test run shows its trials through the practice's own layers, countdown and stopwatch.
     friend class PracticeSession;
+    friend class PracticeGlanceTest;
 
     // What the training asks of the window, passed on; its paints timed on the way.
     void setVisible(Element element, bool visible) override;
@@ -163,6 +190,16 @@ private:
     void inSession(Step&& step);
     // The window opens one of its own beside the main window: full screen is left first.
     void besideTheWindow();
+    // Refuses a run whose scenes cannot be made (GlanceError).
+    void checkGlanceTest(const std::vector<QuestionKind>& kinds);
+    void startGlanceTest(const std::vector<QuestionKind>& kinds);
+    // Runs a step of the glance test; the run finishes when the step found it over, even when the
+    // step failed.
+    template <typename Step>
+    void inGlanceTest(Step&& step);
+    // The run is over: the training's layers come back as they were, fitted to the box they are
+    // in now, and the results open beside the window (unless the window is closing).
+    void finishGlanceTest();
 
     // A new event: nothing of it has painted yet.
     void beginEvent() { pictureJustPainted_ = false; }
@@ -210,6 +247,12 @@ private:
     // While a session runs.
     std::unique_ptr<PracticeSession> session_;
     int sessionsStarted_ = 0;
+
+    // While a glance test runs; the kinds last started; a start asked for during a flash.
+    std::unique_ptr<PracticeGlanceTest> glance_;
+    std::vector<QuestionKind> glanceKinds_{QuestionKind::Objects};
+    std::optional<std::vector<QuestionKind>> glanceWaiting_;
+    int glanceRunsStarted_ = 0;
 };
 
 } // namespace glancework

@@ -2,6 +2,7 @@
 // feature's own controls.
 #pragma once
 
+#include "practice/glancetestelements.h"
 #include "practice/libraryelements.h"
 #include "practice/pictureboxelements.h"
 #include "practice/progresselements.h"
@@ -16,6 +17,7 @@ struct PracticeElements {
     SessionElements& sessions;
     RecallElements& recall;
     LibraryElements& libraries;
+    GlanceTestElements& glanceTest;
 };
 
 } // namespace glancework

@@ -22,6 +22,8 @@ enum class TrainingKey {
     Describe,
     // Shows the picture layers full screen, or back in the window.
     FullScreen,
+    // Opens the window to choose a glance test run in: the window's own business, as Session is.
+    GlanceTest,
 };
 
 } // namespace glancework

@@ -20,9 +20,14 @@ std::string sceneryFolder(const std::string& installedData, const std::string& w
 
 std::string sceneryFolder()
 {
+    return sceneryFolderFor(workingFolder());
+}
+
+std::string sceneryFolderFor(const std::string& workingFolder)
+{
     const std::string executable = ownExecutable();
     return sceneryFolder(executable.empty() ? std::string() : dataFolderBeside(executable, GLANCEWORK_DATA_FROM_PROGRAMS),
-                         workingFolder());
+                         workingFolder);
 }
 
 } // namespace glancework::scenes

@@ -14,5 +14,7 @@ std::string sceneryFolder(const std::string& installedData, const std::string& w
 
 // The same for this process: the installed data beside its executable, then its working folder.
 std::string sceneryFolder();
+// The installed data beside this process's executable, then the working folder given.
+std::string sceneryFolderFor(const std::string& workingFolder);
 
 } // namespace glancework::scenes

@@ -1,11 +1,14 @@
 // A window stand-in that records every element operation, so tests can check the order of
-// visible effects, and that holds the countdown as "armed for N ms" instead of a real timer.
+// visible effects, and that holds the countdown as "armed for N ms" instead of a real timer. The
+// glance test's scenes are asked for and recorded; the test hands them back.
 // Its picture box shows the top shown layer that holds a picture while the picture frame is
 // shown, and a repaint reaches the screen only for that layer, timed by the stand-in clock.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +25,13 @@ class RecordingElements : public ElementOperations,
                           public ProgressElements,
                           public SessionElements,
                           public RecallElements,
-                          public LibraryElements {
+                          public LibraryElements,
+                          public GlanceTestElements {
 public:
     using Clock = std::chrono::steady_clock;
 
     // Every feature's operations, all recorded here.
-    operator PracticeElements() { return {*this, *this, *this, *this, *this}; }
+    operator PracticeElements() { return {*this, *this, *this, *this, *this, *this}; }
 
     void setVisible(Element element, bool visible) override
     {
@@ -160,6 +164,52 @@ public:
     }
     void finishWriting() override { log.push_back("finish writing"); }
 
+    void showGlanceTestWindow(const std::string& library, const std::vector<QuestionKind>& kinds) override
+    {
+        glanceWindowFor = library;
+        glanceKindsOffered = kinds;
+        log.push_back("glance test window " + library);
+    }
+    void glanceRunStarted() override { log.push_back("glance run started"); }
+    void glanceRunEnded() override { log.push_back("glance run ended"); }
+    std::vector<CutOut> openScenery(const std::string& workingFolder) override
+    {
+        sceneryOpenedIn = workingFolder;
+        return catalogue;
+    }
+    std::optional<double> refreshRate() const override { return statedRate; }
+    void composeScene(const SceneRequest& request, int objects, std::uint32_t seed, DecodeBox box) override
+    {
+        compositions.push_back({request, objects, seed, box});
+        lastAsked = "compose " + std::to_string(objects) + " at " + std::to_string(box.width) + "x" +
+                    std::to_string(box.height);
+        log.push_back(lastAsked);
+    }
+    void prepareLibraryPicture(const std::string& path, std::uint32_t, DecodeBox box) override
+    {
+        libraryPictures.push_back({path, box});
+        lastAsked = "prepare " + path + " at " + std::to_string(box.width) + "x" + std::to_string(box.height);
+        log.push_back(lastAsked);
+    }
+    void showQuestion(const Question& question, Rgb field) override
+    {
+        questionShown = question;
+        questionField = field;
+        log.push_back(std::string("question ") + questionKindName(question.kind));
+    }
+    void hideQuestion() override
+    {
+        if (questionShown)
+            log.push_back("hide question");
+        questionShown.reset();
+    }
+    void showGlanceResults(const std::vector<KindResult>& results, const Display& display) override
+    {
+        glanceResults = results;
+        resultsDisplay = display;
+        log.push_back("glance results");
+    }
+
     bool isShown(Element element) const { return shown[static_cast<std::size_t>(element)]; }
     // The layer the picture box shows: the top shown one with a picture.
     Element boxShows() const
@@ -226,6 +276,33 @@ public:
         std::int64_t record;
     };
     std::vector<SketchWrite> sketchWrites;
+
+    // The glance test: the window to choose a run in as last shown, the scene parts' catalogue and
+    // the refresh rate the screen states, what was asked to be made ready, the question on screen
+    // and the results last shown.
+    std::string glanceWindowFor;
+    std::vector<QuestionKind> glanceKindsOffered;
+    std::string sceneryOpenedIn;
+    std::vector<CutOut> catalogue;
+    std::optional<double> statedRate = 60.0;
+    struct Composition {
+        SceneRequest request;
+        int objects;
+        std::uint32_t seed;
+        DecodeBox box;
+    };
+    std::vector<Composition> compositions;
+    struct LibraryPicture {
+        std::string path;
+        DecodeBox box;
+    };
+    std::vector<LibraryPicture> libraryPictures;
+    // The last of them: "compose 3 at 480x360" or "prepare PATH at 480x360".
+    std::string lastAsked;
+    std::optional<Question> questionShown;
+    Rgb questionField;
+    std::optional<std::vector<KindResult>> glanceResults;
+    Display resultsDisplay;
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);

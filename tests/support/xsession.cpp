@@ -505,13 +505,14 @@ void window::makeSolidColourLibrary(const std::string& folder, int width, int he
                        makeJpeg({.width = width, .height = height, .solid = kPicture}));
 }
 
-std::optional<Point> window::waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout)
+std::optional<Point> window::waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout,
+                                                 std::uint32_t boxColour)
 {
     constexpr Point kBoxCorner{kPictureBox.x - 240, kPictureBox.y - 180};
     std::optional<Point> corner, before;
     for (const auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        before = std::exchange(corner, x.findArea(kCover, 470, 350, extent));
+        before = std::exchange(corner, x.findArea(boxColour, 470, 350, extent));
         if (corner && before && corner->x == before->x && corner->y == before->y)
             return Point{corner->x - kBoxCorner.x, corner->y - kBoxCorner.y};
     }

@@ -154,10 +154,12 @@ inline Point at(Point origin, Point inClient, int scale = 1)
 // colours above, each picture width x height.
 void makeSolidColourLibrary(const std::string& folder, int width, int height);
 
-// Where the window's client area starts, found by its picture box showing the cover, at the same
-// place twice in a row, somewhere in the screen's first `extent` pixels across and down; nothing
-// when the window has not appeared within the timeout.
-std::optional<Point> waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout);
+// Where the window's client area starts, found by its picture box showing the cover (or another
+// colour over its whole top row and left column), at the same place twice in a row, somewhere in
+// the screen's first `extent` pixels across and down; nothing when the window has not appeared
+// within the timeout.
+std::optional<Point> waitForClientOrigin(XClient& x, Point extent, std::chrono::milliseconds timeout,
+                                         std::uint32_t boxColour = kCover);
 
 // An item of the time span list.
 struct SpanItem {

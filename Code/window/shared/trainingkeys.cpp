@@ -24,6 +24,7 @@ TrainingKeys::TrainingKeys(QWidget* window, std::function<void(glancework::Train
         {TrainingKey::FullScreen, {Qt::Key_F11}},
         {TrainingKey::Describe, {Qt::Key_D}},
         {TrainingKey::Session, {Qt::Key_S}},
+        {TrainingKey::GlanceTest, {Qt::Key_G}},
         {TrainingKey::EndSession, {Qt::Key_Escape}},
     };
     for (const auto& [key, sequences] : bindings) {
