@@ -23,6 +23,7 @@
 #include "journal/journalstore.h"
 #include "jpeg/jpegdecoder.h"
 #include "jpegwriter.h"
+#include "journalahead.h"
 #include "practice/expiryestimate.h"
 #include "practice/pictureahead.h"
 #include "practicerig.h"
@@ -469,14 +470,7 @@ TEST_F(PracticeCycle, WithTheJournalOpenedAheadWhereYouStandIsToldOnceItHasOpene
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder.path() + "/data");
-        if (c.scoresKept) {
-            JournalStore store(journal);
-            for (int score : {4, 3})
-                store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
-        } else {
-            writeFile(folder.path() + "/data", std::string("a file where the journal's folder should be"));
-        }
+        prepareDataFolder(folder.path() + "/data", journal, c.scoresKept);
         elements.nextSpanShown.reset();
         elements.noticeShown.clear();
         std::promise<void> opened;

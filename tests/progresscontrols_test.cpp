@@ -20,6 +20,7 @@
 #include <QTextLayout>
 
 #include "journal/journalstore.h"
+#include "journalahead.h"
 #include "window/progress/progresswindow.h"
 #include "window/sessions/reviewwindow.h"
 #include "window/sessions/sessioncontrols.h"
@@ -149,14 +150,7 @@ TEST_F(Window, WithTheJournalOpenedAheadTheNextSpanAndTheNoticeComeOnceItHasOpen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder.path() + "/data");
-        if (c.scoresKept) {
-            JournalStore store(journal);
-            for (int score : {4, 3})
-                store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
-        } else {
-            writeFile(folder.path() + "/data", std::string("a file where the journal's folder should be"));
-        }
+        prepareDataFolder(folder.path() + "/data", journal, c.scoresKept);
         TGlancework window(Platform{[this] { return folder.path(); }, [] { return 7u; }},
                            [this](QWidget*, const std::string& message) { failures.push_back(message); }, journal,
                            TGlancework::JournalOpening::Ahead);
