@@ -13,18 +13,7 @@ packages=(
   python3-skimage
   fonts-liberation
 )
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-scripts/setup.sh
+scripts/setup.sh "${packages[@]}"
 scripts/build.sh >/dev/null
 tool=build/tools/glancework-library
 work=$(mktemp -d)

@@ -13,16 +13,7 @@ packages=(
   plasma-workspace-wallpapers mate-backgrounds lomiri-wallpapers-16.04
   libjpeg-turbo-progs
 )
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/setup.sh "${packages[@]}"
 
 entries() { grep -v -e '^#' -e '^$' "$1"; }
 # The copy's name: given, else the file's own in lower case with "_" as "-".
