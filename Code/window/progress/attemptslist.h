@@ -1,6 +1,8 @@
 // "Attempts": the scored pictures, newest first, each with the picture, the sketch and the
 // description kept with its score, filtered by library and span; opening one shows the
 // comparison of sketch and picture again. A window of its own, opened from Progress.
+// The one place where one wing shows another's widgets: a sketch over its picture is drawn by the
+// recall wing's comparison and sketch image, so that Attempts shows it as the recall pad did.
 #pragma once
 
 #include <string>
