@@ -63,7 +63,7 @@ const OptionRow kOptions[] = {
                                        "objects (the default), colour, place, count,\n"
                                        "picture or all", true,
      [](Options& options, const std::string& kind) {
-         if (!kind.empty() && kind != "all" && !questionKindNamed(kind))
+         if (!questionKindsNamed(kind))
              return "there is no kind of question \"" + kind +
                  "\" for --glance-test; the kinds are objects, colour, place, count, picture and all";
          options.glanceTest = kind;

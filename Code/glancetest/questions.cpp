@@ -89,6 +89,17 @@ std::optional<QuestionKind> questionKindNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<std::vector<QuestionKind>> questionKindsNamed(std::string_view name)
+{
+    if (name.empty())
+        return std::vector<QuestionKind>{QuestionKind::Objects};
+    if (name == "all")
+        return std::vector<QuestionKind>(kQuestionKinds.begin(), kQuestionKinds.end());
+    if (const std::optional<QuestionKind> kind = questionKindNamed(name))
+        return std::vector<QuestionKind>{*kind};
+    return std::nullopt;
+}
+
 const SceneRequest& sceneRequest(QuestionKind kind)
 {
     return rowOf(kind).request;

@@ -30,6 +30,8 @@ inline constexpr std::array<QuestionKind, 5> kQuestionKinds = {QuestionKind::Obj
 // As the journal keeps it: "objects", "colour", "place", "count", "picture".
 const char* questionKindName(QuestionKind kind);
 std::optional<QuestionKind> questionKindNamed(std::string_view name);
+// The kinds a run asks as a user names them: one kind, "all", or nothing for objects.
+std::optional<std::vector<QuestionKind>> questionKindsNamed(std::string_view name);
 
 struct QuestionOption {
     std::string text;          // as the journal keeps it: "blackbird", "red", "top left", "3", "12.jpg"

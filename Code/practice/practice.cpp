@@ -673,16 +673,10 @@ void Practice::GlanceTestStart(std::vector<QuestionKind> kinds)
 
 bool Practice::GlanceTestStartNamed(const std::string& kind)
 {
-    std::vector<QuestionKind> kinds;
-    if (kind == "all")
-        kinds.assign(kQuestionKinds.begin(), kQuestionKinds.end());
-    else if (kind.empty())
-        kinds = {QuestionKind::Objects};
-    else if (const std::optional<QuestionKind> named = questionKindNamed(kind))
-        kinds = {*named};
-    else
+    std::optional<std::vector<QuestionKind>> kinds = questionKindsNamed(kind);
+    if (!kinds)
         return false;
-    GlanceTestStart(std::move(kinds));
+    GlanceTestStart(std::move(*kinds));
     return true;
 }
 
