@@ -104,13 +104,7 @@ public:
     // `opened` is made ready there once it has.
     Practice& openAhead(std::promise<void>& opened)
     {
-        practice = std::make_unique<Practice>(
-            elements, Platform{[this] { return folder.path(); }, [] { return 5489u; }, loads.loader()}, journal,
-            [this] { return elements.now; }, [] { return std::time_t(1781700000); });
-        practice->openJournalAhead([&opened] { opened.set_value(); });
-        practice->FormCreate();
-        elements.take();
-        return *practice;
+        return PracticeRig::open(loads.loader(), 5489u, [&opened] { opened.set_value(); });
     }
 
     // A flash whose card reaches the screen `shown` after its picture.

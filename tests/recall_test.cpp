@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <random>
 #include <set>
@@ -277,6 +278,29 @@ TEST_F(Recalling, TheStartWritesTheSketchesEndedRunsLeftAndLeavesARunningWindows
     ASSERT_EQ(left.size(), 2u) << "the one that failed stays for the next start, the running window's for it";
     EXPECT_EQ(left[0].record, ids[0]);
     EXPECT_EQ(left[1].record, ids[2]);
+}
+
+TEST_F(Recalling, TheSketchesLeftAreWrittenWhenTheJournalOpenedAheadWasReadFirstByAnotherStep)
+{
+    practice.reset();
+    std::int64_t left = 0;
+    {
+        JournalStore store(journal);
+        left = store.add({0, "2026-06-17T14:03:20+02:00", "01-Random", "7.jpg", 100, 1, std::nullopt, 3},
+                         sketchBytes(aStroke()));
+    }
+    std::promise<void> opened;
+    open(loadJpegFile, 1u, [&opened] { opened.set_value(); });
+    EXPECT_TRUE(elements.sketchWrites.empty()) << "the start does not wait for the journal";
+    // Read before the window hears that it opened, as a session started from the command line
+    // reads it.
+    practice->records();
+    ASSERT_EQ(opened.get_future().wait_for(60s), std::future_status::ready);
+    practice->journalOpened();
+    ASSERT_EQ(elements.sketchWrites.size(), 1u);
+    EXPECT_EQ(elements.sketchWrites[0].record, left);
+    practice->journalOpened();
+    EXPECT_EQ(elements.sketchWrites.size(), 1u) << "once a run";
 }
 
 TEST_F(Recalling, APhotoOfAPaperSketchIsKeptAsItIsGivenAndTheScoreOnlyNamesIt)

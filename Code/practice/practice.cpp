@@ -101,11 +101,10 @@ void Practice::FormCreate()
     // earlier run kept but did not write are written.
     thenAlways([this] { training_.FormCreate(); },
                [this] {
-                   if (!journal_.openingAhead()) {
-                       journal_.open();
-                       recall_.writeLeftSketches();
-                   }
-                   showJournalState();
+                   if (journal_.openingAhead())
+                       showJournalState();
+                   else
+                       journalOpened();
                });
 }
 
@@ -137,13 +136,12 @@ void Practice::openJournalAhead(std::function<void()> opened)
 
 void Practice::journalOpened()
 {
-    takeJournalOpenedAhead();
-}
-
-void Practice::takeJournalOpenedAhead()
-{
-    if (!journal_.openingAhead())
+    // Once a run, whoever comes first. Whether the journal is still opening ahead cannot tell:
+    // whatever reads it before the window hears that it opened (a session started from the
+    // command line, Progress) takes the opened journal up on the way.
+    if (journalTakenUp_)
         return;
+    journalTakenUp_ = true;
     journal_.open();
     recall_.writeLeftSketches();
     showJournalState();
@@ -475,7 +473,7 @@ void Practice::stepSpan(TrainingKey shorterOrLonger)
 {
     const std::optional<Span>& chosen = training_.view().chosenSpan;
     std::optional<Span> next;
-    takeJournalOpenedAhead();
+    journalOpened(); // its suggestion is where the keys start
     if (!chosen)
         next = journal_.suggestedSpan().value_or(Span::longestFlash()); // where the method starts flashing
     else if (shorterOrLonger == TrainingKey::Shorter)

@@ -55,7 +55,8 @@ public:
     void FormClose();
     // Asked before FormCreate: the journal opens on a thread of its own while the window comes
     // up, and `opened` is called on that thread when it has; the window then calls journalOpened,
-    // which shows the span suggested and the journal's notice.
+    // which shows the span suggested and the journal's notice and writes the sketches an earlier
+    // run left (once a run; a key that needs the suggestion may have waited for it first).
     void openJournalAhead(std::function<void()> opened);
     void journalOpened();
     void FileListBox1Change(const std::string& entry);
@@ -209,8 +210,6 @@ private:
     // now; either way fitted to the box.
     Picture loadPicture(const std::string& path, DecodeBox box);
     void showJournalState();
-    // A journal opening ahead is waited for before its suggestion is read, and its state shown.
-    void takeJournalOpenedAhead();
     // Tells the recall whether the describe card is up now.
     void showRecallOffer();
 
@@ -225,6 +224,8 @@ private:
     PictureAhead ahead_;
     FlashTraining training_;
     PracticeJournal journal_;
+    // The journal's suggestion is shown and the sketches left are written: once a run.
+    bool journalTakenUp_ = false;
     Recall recall_;
     FlashStopwatch stopwatch_;
     ExpiryEstimate expiry_;

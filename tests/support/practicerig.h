@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +33,16 @@ public:
                            makeJpeg({.width = 16, .height = 12}));
     }
 
-    // The window's start: the practice runs FormCreate, and the log starts empty after it.
-    Practice& open(Platform::LoadPicture load = loadJpegFile, std::uint32_t tickCount = 5489u)
+    // The window's start: the practice runs FormCreate, and the log starts empty after it. Given
+    // `opened`, the journal opens ahead, as in the program, and `opened` is told on its thread.
+    Practice& open(Platform::LoadPicture load = loadJpegFile, std::uint32_t tickCount = 5489u,
+                   std::function<void()> opened = {})
     {
         practice = std::make_unique<Practice>(
             elements, Platform{[this] { return folder.path(); }, [tickCount] { return tickCount; }, std::move(load)},
             journal, [this] { return elements.now; }, [] { return std::time_t(1781700000); });
+        if (opened)
+            practice->openJournalAhead(std::move(opened));
         practice->FormCreate();
         elements.take();
         return *practice;
