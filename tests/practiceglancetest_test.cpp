@@ -372,8 +372,9 @@ TEST_P(GlanceTestRates, DurationsAreWholeFramesOfTheRateReadOrOf60HzSaidToBeAssu
     EXPECT_DOUBLE_EQ(kept[0].refreshHz, rate.hz);
     EXPECT_EQ(kept[0].refreshRead, rate.read);
     EXPECT_EQ(kept[0].maskMs, rate.maskMs);
-    if (!kept[0].catchTrial)
+    if (!kept[0].catchTrial) {
         EXPECT_EQ(std::lround(kept[0].requestedMs), rate.firstMs);
+    }
     EXPECT_DOUBLE_EQ(kept[0].requestedMs * rate.hz / 1000, kept[0].frames) << "a whole number of frames";
 }
 

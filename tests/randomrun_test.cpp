@@ -397,6 +397,7 @@ private:
             return std::nullopt;
         }
         case TrainingKey::EndSession: // the run starts no session: Esc has nothing to end
+        case TrainingKey::GlanceTest: // not among the run's keys: the glance test's runs are tested apart
             break;
         case TrainingKey::FullScreen:
             acts = before.isVisible(E::PictureGroupBox);
