@@ -15,6 +15,8 @@ namespace glancework {
 struct DecodeBox {
     int width = 0;
     int height = 0;
+
+    bool operator==(const DecodeBox&) const = default;
 };
 
 // Pictures declaring more pixels than this are refused with "JPEG error": beyond it a decode

@@ -55,10 +55,7 @@ private:
         std::string path;
         DecodeBox box;
 
-        bool operator==(const Request& other) const
-        {
-            return path == other.path && box.width == other.box.width && box.height == other.box.height;
-        }
+        bool operator==(const Request&) const = default;
     };
 
     void reap();

@@ -754,7 +754,7 @@ void Practice::finishGlanceTest()
     const bool moving = fullScreenShown_ != fullScreenWanted_;
     afterFlash();
     const DecodeBox box = pictureBox();
-    if (!moving && (box.width != ended->startBox().width || box.height != ended->startBox().height)) {
+    if (!moving && box != ended->startBox()) {
         training_.decodeLayersAgain();
     } else if (!moving) {
         for (const Element layer : {Element::BlankImage, Element::NowDescribeImage, Element::MainImage}) {

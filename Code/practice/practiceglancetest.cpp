@@ -11,11 +11,6 @@
 namespace glancework {
 namespace {
 
-bool sameBox(DecodeBox one, DecodeBox other)
-{
-    return one.width == other.width && one.height == other.height;
-}
-
 double milliseconds(std::chrono::nanoseconds duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -55,7 +50,6 @@ void PracticeGlanceTest::getReady()
     stage_ = Stage::Ready;
     readyOver_ = false;
     job_.reset();
-    waitingForPictures_ = false;
     pictures_.reset();
     truthGiven_ = false;
     flash_.reset();
@@ -94,7 +88,6 @@ void PracticeGlanceTest::flash(const Flash& flash)
 
 void PracticeGlanceTest::askForPictures()
 {
-    waitingForPictures_ = true;
     if (job_->composed)
         window_.composeScene(job_->request, job_->objects, job_->seed, box());
     else
@@ -103,7 +96,8 @@ void PracticeGlanceTest::askForPictures()
 
 void PracticeGlanceTest::prepared(const TrialPictures& pictures)
 {
-    if (stage_ != Stage::Ready || !waitingForPictures_ || !job_)
+    // Only the pictures a job still waits for.
+    if (stage_ != Stage::Ready || !job_ || pictures_)
         return;
     if (!pictures.failure.empty()) {
         const std::string why = pictures.failure;
@@ -111,12 +105,13 @@ void PracticeGlanceTest::prepared(const TrialPictures& pictures)
         throw GlanceError("The glance test ended: " + why);
     }
     // Made for a box the picture box has left: made again for the one it has now.
-    if (!sameBox(pictures.box, box())) {
+    if (pictures.box != box()) {
         askForPictures();
         return;
     }
-    waitingForPictures_ = false;
     pictures_ = pictures;
+    // Made now, so that making it never lengthens the mask it follows.
+    plainField_ = std::make_shared<const Picture>(plainField(box(), pictures.field));
     // Under the ready field, which covers them until the flash.
     practice_.setPicture(Element::MainImage, pictures.scene);
     practice_.setPicture(Element::NowDescribeImage, pictures.mask);
@@ -132,7 +127,7 @@ void PracticeGlanceTest::prepared(const TrialPictures& pictures)
 
 void PracticeGlanceTest::flashWhenReady()
 {
-    if (stage_ == Stage::Ready && readyOver_ && flash_ && pictures_ && !waitingForPictures_)
+    if (stage_ == Stage::Ready && readyOver_ && flash_ && pictures_)
         showScene();
 }
 
@@ -186,7 +181,7 @@ void PracticeGlanceTest::showMask()
     stage_ = Stage::Mask;
     field_ = pictures_->field;
     // The plain field waits under the mask for its end.
-    practice_.setPicture(Element::BlankImage, std::make_shared<const Picture>(plainField(this->box(), field_)));
+    practice_.setPicture(Element::BlankImage, std::exchange(plainField_, nullptr));
     practice_.startCountdown(maskMs(display_));
 }
 
@@ -259,7 +254,7 @@ void PracticeGlanceTest::boxChanged()
     if (stage_ == Stage::Ready) {
         practice_.setPicture(Element::BlankImage, std::make_shared<const Picture>(readyField(box(), field_)));
         practice_.repaintNow(Element::BlankImage);
-        if (job_ && (waitingForPictures_ || pictures_)) {
+        if (job_) {
             pictures_.reset();
             askForPictures();
         }

@@ -106,9 +106,11 @@ private:
 
     Stage stage_ = Stage::Ready;
     bool readyOver_ = false;
+    // The pictures asked for, and once they came, what came: a job without them waits for them.
     std::optional<Job> job_;
-    bool waitingForPictures_ = false;
     std::optional<TrialPictures> pictures_;
+    // The plain field after the mask, in the pictures' mean grey, made with them.
+    std::shared_ptr<const Picture> plainField_;
     // The composed scene's truth went to the run: a scene made again for another box keeps the
     // question made of it, since the same seed lays out the same objects at every size.
     bool truthGiven_ = false;
