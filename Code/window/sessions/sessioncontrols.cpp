@@ -49,7 +49,6 @@ SessionControls::SessionControls(const Places& places, QWidget* window)
 
 void SessionControls::showSessionStatus(const std::string& status)
 {
-    status_ = status;
     // A plan's long name gives way in the middle: the picture and the span stay readable.
     StatusLine->setText(StatusLine->fontMetrics().elidedText(fromBytes(status), Qt::ElideMiddle,
                                                              StatusLine->contentsRect().width() - StatusLine->indent() - 4));
