@@ -80,7 +80,7 @@ void SessionControls::showSessionWindow(const std::string& libraryName, int dueP
         connect(Sessions, &SessionWindow::startRequested, this, &SessionControls::startRequested);
     }
     Sessions->showPlans(libraryName, duePictures);
-    present(Sessions);
+    presentBeside(Sessions, window_, cover_);
 }
 
 void SessionControls::sessionStarted()
@@ -108,14 +108,5 @@ void SessionControls::sessionEnded(const glancework::SessionReview& review)
         connect(Review, &ReviewWindow::practiseAgain, this, &SessionControls::practiseAgainRequested);
     }
     Review->showReview(review);
-    present(Review);
-}
-
-void SessionControls::present(QWidget* window)
-{
-    if (!window->isVisible())
-        placeBeside(window, window_, cover_);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentBeside(Review, window_, cover_);
 }

@@ -60,9 +60,7 @@ signals:
     void statusShown(const QString& status);
 
 private:
-    // Opens a window of the program's own beside the main window, clear of the picture box.
-    void present(QWidget* window);
-
     QWidget* window_;
+    // The session and review windows open clear of it: the picture box.
     QWidget* cover_;
 };
