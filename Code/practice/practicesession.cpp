@@ -222,7 +222,7 @@ void PracticeSession::showStatus()
     }
     std::string status = session_.status(practice_.training_.view().chosenSpan.value_or(stepSpan()));
     if (judgingLocked_ && waiting_ == Wait::RecallLimit)
-        status += " \u00B7 judge in " + std::to_string(secondsLeft_) + " s";
+        status += std::string(kSessionLineSeparator) + "judge in " + std::to_string(secondsLeft_) + " s";
     window_.showSessionStatus(status);
 }
 

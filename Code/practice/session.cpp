@@ -6,11 +6,6 @@
 #include "journal/journaltime.h"
 
 namespace glancework {
-namespace {
-
-constexpr const char* kDot = " \u00B7 ";
-
-} // namespace
 
 std::string Session::makeId(std::time_t start, long processId, int serial)
 {
@@ -45,8 +40,8 @@ bool Session::beginsStage() const
 
 std::string Session::status(Span span) const
 {
-    return plan_.name + kDot + "picture " + std::to_string(step_ + 1) + " of " + std::to_string(steps()) + kDot +
-        span.caption();
+    return plan_.name + kSessionLineSeparator + "picture " + std::to_string(step_ + 1) + " of " +
+        std::to_string(steps()) + kSessionLineSeparator + span.caption();
 }
 
 std::string Session::pauseStatus(int secondsLeft) const
@@ -57,7 +52,8 @@ std::string Session::pauseStatus(int secondsLeft) const
     std::string next = "next: " + std::to_string(count);
     next += current().span ? std::string(" at ") + current().span->caption()
                            : std::string(count == 1 ? " picture" : " pictures");
-    return plan_.name + kDot + "pause " + std::to_string(secondsLeft) + " s" + kDot + next;
+    return plan_.name + kSessionLineSeparator + "pause " + std::to_string(secondsLeft) + " s" + kSessionLineSeparator +
+        next;
 }
 
 } // namespace glancework

@@ -13,6 +13,9 @@
 
 namespace glancework {
 
+// Between the parts of a session's line: the full screen view splits the line on it.
+inline constexpr char kSessionLineSeparator[] = " \u00B7 ";
+
 struct SessionPicture {
     std::string path;
     // The span it is flashed at; none: the span the scores so far suggest.

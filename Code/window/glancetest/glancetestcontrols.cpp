@@ -75,7 +75,8 @@ void GlanceTestControls::showGlanceTestWindow(const std::string& libraryName, co
         connect(Chooser, &GlanceTestWindow::startRequested, this, &GlanceTestControls::startRequested);
     }
     Chooser->showChoice(libraryName, kinds);
-    present(Chooser);
+    // Shown at the size its words wrap to, clear of where the question lies: the picture box.
+    presentBeside(Chooser, window_, Question, BesideSize::FittedToContents);
 }
 
 void GlanceTestControls::glanceRunStarted()
@@ -255,18 +256,5 @@ void GlanceTestControls::showGlanceResults(const std::vector<glancework::KindRes
         connect(Results, &QDialog::finished, window_, [this] { window_->activateWindow(); });
     }
     Results->showResults(results, display);
-    present(Results);
-}
-
-void GlanceTestControls::present(QWidget* window)
-{
-    // Placed at the size it is shown at (its words wrapped), clear of where the question lies:
-    // the picture box.
-    if (!window->isVisible()) {
-        window->adjustSize();
-        placeBeside(window, window_, Question);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentBeside(Results, window_, Question, BesideSize::FittedToContents);
 }

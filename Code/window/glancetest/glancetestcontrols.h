@@ -71,8 +71,6 @@ signals:
 private:
     // On the window's thread, after the worker composed a scene of these settings.
     void sceneComposed(const glancework::scenes::SceneSettings& settings);
-    // Opens a window of the program's own beside the main window, clear of the picture box.
-    void present(QWidget* window);
 
     QWidget* window_;
     std::vector<QWidget*> training_;

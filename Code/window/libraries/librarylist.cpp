@@ -93,6 +93,8 @@ void LibraryList::setFolder(const std::string& folder)
                 refresh();
         });
     }
+    // What was reported is of the folder before; a refresh of the same folder keeps it.
+    reported_.reset();
     fill();
 }
 
@@ -108,7 +110,6 @@ void LibraryList::fill()
 
     const QSignalBlocker quiet(this);
     clear();
-    reported_.reset();
     for (const auto& [text, name] : named) {
         auto* item = new QListWidgetItem(text, this);
         item->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
@@ -120,15 +121,11 @@ void LibraryList::refresh()
 {
     const QList<QListWidgetItem*> selected = selectedItems();
     if (selected.isEmpty()) {
-        const std::optional<std::string> reported = reported_;
         fill();
-        reported_ = reported;
         return;
     }
     const QByteArray selectedName = selected.front()->data(kNameRole).toByteArray();
-    const std::optional<std::string> reported = reported_;
     fill();
-    reported_ = reported;
     const QSignalBlocker quiet(this);
     for (int row = 0; row < count(); ++row) {
         if (item(row)->data(kNameRole).toByteArray() == selectedName)

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "practice/session.h"
 #include "window/picturebox/framepresentation.h"
 #include "window/shared/trainingkeys.h"
 
@@ -32,7 +33,7 @@ constexpr double kPlateMiddle = 0.9;
 // Long enough to be read at a glance after the key, short enough to be gone before the next flash.
 constexpr int kScoreShownMs = 1500;
 
-const QString kStatusSeparator = QStringLiteral(" \u00B7 ");
+const QString kStatusSeparator = QString::fromUtf8(glancework::kSessionLineSeparator);
 
 } // namespace
 

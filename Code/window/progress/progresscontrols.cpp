@@ -98,9 +98,5 @@ void ProgressControls::showProgress(const glancework::JournalReading& reading, c
     }
     Progress->showRecords(reading.records, today, fromBytes(reading.problem));
     Progress->showTrials(trials.trials, today, fromBytes(trials.problem));
-    if (!Progress->isVisible())
-        placeBeside(Progress, window_, keepClear_);
-    Progress->show();
-    Progress->raise();
-    Progress->activateWindow();
+    presentBeside(Progress, window_, keepClear_);
 }

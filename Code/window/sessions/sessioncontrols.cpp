@@ -49,7 +49,6 @@ SessionControls::SessionControls(const Places& places, QWidget* window)
 
 void SessionControls::showSessionStatus(const std::string& status)
 {
-    status_ = status;
     // A plan's long name gives way in the middle: the picture and the span stay readable.
     StatusLine->setText(StatusLine->fontMetrics().elidedText(fromBytes(status), Qt::ElideMiddle,
                                                              StatusLine->contentsRect().width() - StatusLine->indent() - 4));
@@ -81,7 +80,7 @@ void SessionControls::showSessionWindow(const std::string& libraryName, int dueP
         connect(Sessions, &SessionWindow::startRequested, this, &SessionControls::startRequested);
     }
     Sessions->showPlans(libraryName, duePictures);
-    present(Sessions);
+    presentBeside(Sessions, window_, cover_);
 }
 
 void SessionControls::sessionStarted()
@@ -109,14 +108,5 @@ void SessionControls::sessionEnded(const glancework::SessionReview& review)
         connect(Review, &ReviewWindow::practiseAgain, this, &SessionControls::practiseAgainRequested);
     }
     Review->showReview(review);
-    present(Review);
-}
-
-void SessionControls::present(QWidget* window)
-{
-    if (!window->isVisible())
-        placeBeside(window, window_, cover_);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentBeside(Review, window_, cover_);
 }

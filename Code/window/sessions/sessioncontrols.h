@@ -32,9 +32,6 @@ public:
     };
     SessionControls(const Places& places, QWidget* window);
 
-    // As last shown, whole; empty outside a session.
-    const std::string& status() const { return status_; }
-
     void showSessionStatus(const std::string& status) override;
     void showReadyCue(bool shown) override;
     void startSessionTimer(int milliseconds) override;
@@ -63,10 +60,7 @@ signals:
     void statusShown(const QString& status);
 
 private:
-    std::string status_;
-    // Opens a window of the program's own beside the main window, clear of the picture box.
-    void present(QWidget* window);
-
     QWidget* window_;
+    // The session and review windows open clear of it: the picture box.
     QWidget* cover_;
 };

@@ -110,3 +110,15 @@ void placeBeside(QWidget* newWindow, const QWidget* mainWindow, const QWidget* k
     const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
     newWindow->move(placeBeside(frame, window, clear, free, others));
 }
+
+void presentBeside(QWidget* window, const QWidget* mainWindow, const QWidget* keepClear, BesideSize size)
+{
+    if (!window->isVisible()) {
+        if (size == BesideSize::FittedToContents)
+            window->adjustSize();
+        placeBeside(window, mainWindow, keepClear);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

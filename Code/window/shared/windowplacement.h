@@ -23,3 +23,12 @@ QPoint placeBeside(QSize frame, const QRect& window, const QRect& keepClear, con
 // the main window's widgets, and of the program's other windows on screen. Its frame is taken to
 // be as thick as the main window's.
 void placeBeside(QWidget* newWindow, const QWidget* mainWindow, const QWidget* keepClear);
+
+// How a window that is not on screen yet is sized before it is placed: as it stands, or at the
+// size its contents ask for (words wrapped), which is the size it is shown at.
+enum class BesideSize { AsItIs, FittedToContents };
+
+// Opens a window of the program's own and gives it the keyboard. One not on screen is placed
+// beside the main window first, as placeBeside does; one already open stays where it is.
+void presentBeside(QWidget* window, const QWidget* mainWindow, const QWidget* keepClear,
+                   BesideSize size = BesideSize::AsItIs);
