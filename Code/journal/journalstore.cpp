@@ -35,12 +35,6 @@ struct Busy : GlanceError {
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
-}
-
 [[noreturn]] void fail(sqlite3* db, int code, const std::string& path)
 {
     switch (code & 0xFF) {
