@@ -218,6 +218,14 @@ TEST(Folders, AreMadeAndRemovedWholeWithoutFollowingALinkOut)
     EXPECT_EQ(error, ENOENT);
 }
 
+TEST(FolderOf, IsTheFolderAPathNamesItsFileIn)
+{
+    EXPECT_EQ(folderOf("/home/ann/.local/journal.sqlite"), "/home/ann/.local");
+    EXPECT_EQ(folderOf("/journal.sqlite"), "/");
+    EXPECT_EQ(folderOf("journal.sqlite"), ".");
+    EXPECT_EQ(folderOf("data/journal.sqlite"), "data");
+}
+
 TEST(WorkingFolder, ChangesAndIsReported)
 {
     const std::string before = workingFolder();

@@ -8,6 +8,10 @@
 
 namespace glancework {
 
+// The folder a path names its file in, from the path's bytes alone: "a/b" is in "a", "/b" in "/",
+// and "b" in ".".
+std::string folderOf(const std::string& path);
+
 // Whether anything is there, a link that leads nowhere included.
 bool pathExists(const std::string& path);
 

@@ -31,23 +31,6 @@ MaskedKind maskedKindOf(const TrialRecord& trial)
     return {trial.question, trial.mask, trial.maskMs};
 }
 
-const char* captionOf(QuestionKind kind)
-{
-    switch (kind) {
-    case QuestionKind::Objects:
-        return "Objects";
-    case QuestionKind::Colour:
-        return "Colours";
-    case QuestionKind::Place:
-        return "Positions";
-    case QuestionKind::Count:
-        return "Counts";
-    case QuestionKind::Picture:
-        break;
-    }
-    return "Pictures";
-}
-
 // Days since 1970-01-01 of a journal time ("2026-06-17T14:03:22+02:00"), its local time of day
 // the fraction; none for a time that does not begin with a date.
 std::optional<double> dayOf(const std::string& time)
@@ -153,7 +136,7 @@ GlanceProgress glanceProgress(const std::vector<TrialRecord>& trials)
         series.kind = *questionKindNamed(kind.question);
         series.mask = kind.mask;
         series.maskMs = kind.maskMs;
-        series.caption = captionOf(series.kind);
+        series.caption = questionKindWords(series.kind).many;
         series.pooled = *pooled;
         for (const RunEstimate& run : runs) {
             if (const std::optional<double> day = dayOf(run.time))

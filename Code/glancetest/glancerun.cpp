@@ -8,28 +8,6 @@
 namespace glancework {
 namespace {
 
-struct KindWords {
-    const char* many;   // "Colours"
-    const char* result; // "Colours seen at a glance"
-};
-
-KindWords wordsFor(QuestionKind kind)
-{
-    switch (kind) {
-    case QuestionKind::Objects:
-        return {"Objects", "Objects seen at a glance"};
-    case QuestionKind::Colour:
-        return {"Colours", "Colours seen at a glance"};
-    case QuestionKind::Place:
-        return {"Positions", "Positions seen at a glance"};
-    case QuestionKind::Count:
-        return {"Counts", "Counts taken at a glance"};
-    case QuestionKind::Picture:
-        break;
-    }
-    return {"Pictures", "Pictures recognised at a glance"};
-}
-
 std::string whole(double ms)
 {
     return std::to_string(std::lround(ms));
@@ -262,7 +240,7 @@ KindResult GlanceRun::resultOf(const Track& track) const
     result.trials = track.measure.trials();
     result.catchTrials = track.measure.catchTrials();
     result.catchMissed = track.measure.catchMissed();
-    const KindWords words = wordsFor(track.kind);
+    const QuestionKindWords& words = questionKindWords(track.kind);
     if (!track.notAsked.empty()) {
         result.sentence = std::string(words.many) + " were not tested: " + track.notAsked + ".";
         return result;

@@ -10,15 +10,16 @@ namespace {
 struct KindRow {
     QuestionKind kind;
     const char* name;
+    QuestionKindWords words;
     SceneRequest request;
 };
 
 const KindRow kKinds[] = {
-    {QuestionKind::Objects, "objects", {1, 6, false, false, false}},
-    {QuestionKind::Colour, "colour", {1, 6, true, false, false}},
-    {QuestionKind::Place, "place", {1, 6, false, true, false}},
-    {QuestionKind::Count, "count", {1, 4, false, false, false}},
-    {QuestionKind::Picture, "picture", {0, 0, false, false, true}},
+    {QuestionKind::Objects, "objects", {"Objects", "Objects seen at a glance"}, {1, 6, false, false, false}},
+    {QuestionKind::Colour, "colour", {"Colours", "Colours seen at a glance"}, {1, 6, true, false, false}},
+    {QuestionKind::Place, "place", {"Positions", "Positions seen at a glance"}, {1, 6, false, true, false}},
+    {QuestionKind::Count, "count", {"Counts", "Counts taken at a glance"}, {1, 4, false, false, false}},
+    {QuestionKind::Picture, "picture", {"Pictures", "Pictures recognised at a glance"}, {0, 0, false, false, true}},
 };
 
 const KindRow& rowOf(QuestionKind kind)
@@ -78,6 +79,11 @@ std::optional<int> quarterOf(const SceneBox& box, int width, int height)
 const char* questionKindName(QuestionKind kind)
 {
     return rowOf(kind).name;
+}
+
+const QuestionKindWords& questionKindWords(QuestionKind kind)
+{
+    return rowOf(kind).words;
 }
 
 std::optional<QuestionKind> questionKindNamed(std::string_view name)

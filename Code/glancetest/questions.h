@@ -33,6 +33,13 @@ std::optional<QuestionKind> questionKindNamed(std::string_view name);
 // The kinds a run asks as a user names them: one kind, "all", or nothing for objects.
 std::optional<std::vector<QuestionKind>> questionKindsNamed(std::string_view name);
 
+// The kind as a run's results and the progress chart name it.
+struct QuestionKindWords {
+    const char* many;   // "Colours"
+    const char* result; // "Colours seen at a glance"
+};
+const QuestionKindWords& questionKindWords(QuestionKind kind);
+
 struct QuestionOption {
     std::string text;          // as the journal keeps it: "blackbird", "red", "top left", "3", "12.jpg"
     std::string file{};        // the picture shown for it: a cut-out (from the scene parts' folder) or a library picture

@@ -35,12 +35,6 @@ struct Busy : GlanceError {
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
-}
-
 [[noreturn]] void fail(sqlite3* db, int code, const std::string& path)
 {
     switch (code & 0xFF) {
@@ -147,6 +141,20 @@ void execute(sqlite3* db, const char* sql, const std::string& path)
 {
     if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
         fail(db, code, path);
+}
+
+// Runs work in one IMMEDIATE transaction: committed when it returns, rolled back when it throws.
+template <class Work>
+void immediately(sqlite3* db, const std::string& path, Work&& work)
+{
+    execute(db, "BEGIN IMMEDIATE", path);
+    try {
+        work();
+        execute(db, "COMMIT", path);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Statement prepare(sqlite3* db, const char* sql, const std::string& path)
@@ -337,19 +345,14 @@ void JournalStore::upgrade()
     if (schemaVersion() == kSchemaVersion)
         return;
     // IMMEDIATE: a second window opening at the same moment waits instead of upgrading twice.
-    execute(db, "BEGIN IMMEDIATE", path_);
-    try {
+    immediately(db, path_, [&] {
         const int version = schemaVersion();
         if (version > kSchemaVersion)
             throw NewerJournal();
         for (int from = version; from < kSchemaVersion; ++from)
             execute(db, kUpgrades[from], path_);
         execute(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), path_);
-        execute(db, "COMMIT", path_);
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::vector<TrialRecord> JournalStore::trials() const
@@ -452,16 +455,12 @@ std::int64_t JournalStore::add(const JournalRecord& record, const std::string& s
 {
     sqlite3* db = db_.get();
     if (!sketchSteps.empty()) {
-        execute(db, "BEGIN IMMEDIATE", path_);
-        try {
-            const std::int64_t id = add(record);
+        std::int64_t id = 0;
+        immediately(db, path_, [&] {
+            id = add(record);
             keepSketchSteps(id, sketchSteps, sketchPhoto);
-            execute(db, "COMMIT", path_);
-            return id;
-        } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        });
+        return id;
     }
     Statement insert = prepare(db,
                                "INSERT INTO scores (time, library, picture, span_ms, flashes, shown_ms, score,"
@@ -515,15 +514,10 @@ void JournalStore::setSketch(std::int64_t id, const std::string& sketch, bool wr
         return;
     }
     sqlite3* db = db_.get();
-    execute(db, "BEGIN IMMEDIATE", path_);
-    try {
+    immediately(db, path_, [&] {
         setBytes(id, "sketch", sketch);
         keepSketchSteps(id, {});
-        execute(db, "COMMIT", path_);
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void JournalStore::keepSketchSteps(std::int64_t id, const std::string& steps, std::int64_t photo)

@@ -13,9 +13,6 @@ namespace glancework::scenes {
 
 namespace {
 
-// An object's pixels with alpha above this are in its box; stamps often carry faint haze around
-// the object, as the trimming of the cut-outs knows.
-constexpr int kSurroundAlpha = 24;
 // Pixels at least this opaque show the object's own colour rather than the ground's.
 constexpr int kOpaqueAlpha = 128;
 // Pixels of an object that its colour is measured from, at most: a grid over its box.

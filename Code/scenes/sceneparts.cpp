@@ -14,10 +14,6 @@ using namespace librarymaking;
 
 namespace {
 
-// Alpha at or below this counts as the transparent surround: stamps often carry faint haze
-// around the object that would otherwise stretch its box.
-constexpr int kSurroundAlpha = 24;
-
 std::vector<std::string> filesIn(const std::string& folder, Entry wanted)
 {
     if (!canReadFolder(folder))

@@ -27,6 +27,10 @@ struct BackgroundEntry {
     std::string path;
 };
 
+// Alpha at or below this counts as a cut-out's transparent surround, outside its box: stamps
+// often carry faint haze around the object that would otherwise stretch the box.
+constexpr int kSurroundAlpha = 24;
+
 // A part that could not be used, and why, in words for a warning.
 struct LeftOutPart {
     std::string path;

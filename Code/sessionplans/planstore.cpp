@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::string_view kHeader = "glancework-plans 1";
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
-}
-
 std::string fileName(const std::string& path)
 {
     const auto slash = path.rfind('/');

@@ -6,14 +6,10 @@
 
 #include <unistd.h>
 
+#include "base/paths.h"
+
 namespace glancework {
 namespace {
-
-std::string folderOf(const std::string& file)
-{
-    const auto slash = file.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
-}
 
 // Why this process may not write to path, as errno names it; 0 when it may. Unlike the file's
 // mode, an immutable file and a read-only mount refuse root too.

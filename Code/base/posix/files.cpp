@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/paths.h"
+
 namespace glancework {
 
 RegularFile::RegularFile(const std::string& path)
@@ -135,12 +137,8 @@ int replaceFile(const std::string& path, const void* data, std::size_t size)
         return error;
     }
     // The rename itself lasts once the folder that records it is on the disk.
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
-    }
+    // The file is in place already: a folder that cannot be synced does not make the write fail.
+    syncFolder(folderOf(path));
     return 0;
 }
 

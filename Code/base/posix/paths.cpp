@@ -19,6 +19,12 @@ int resultOf(int returned)
 
 } // namespace
 
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 bool pathExists(const std::string& path)
 {
     struct stat info {};
