@@ -2,7 +2,6 @@
 // reading the picture box from the screen.
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -22,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "glanceonscreen.h"
 #include "jpegwriter.h"
 #include "xsession.h"
 
@@ -428,18 +428,6 @@ std::vector<std::string> csvFields(const std::string& line)
     return fields;
 }
 
-// Polls until the condition holds, or the timeout passes; whether it held.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // The glance test as the issue asks it to run: from the command line, answered by keys at
 // random, to its end and results, and every trial in the export.
 TEST(GlanceTestOnScreen, ARunAnsweredAtRandomByKeysEndsByItselfAndEveryTrialIsExported)
@@ -453,26 +441,13 @@ TEST(GlanceTestOnScreen, ARunAnsweredAtRandomByKeysEndsByItselfAndEveryTrialIsEx
     const unsigned long window = x.waitForWindow("Glancework", 20s);
     ASSERT_NE(window, 0u);
     const Point origin = x.clientOrigin(window);
-    // What the picture box shows, told apart from any scene: the ready field's mark in its middle,
-    // with a light rim, on a plain grey; the question's four options in a row, each with a white
-    // margin left of its picture, on the plain field.
     const Point box = at(origin, {42, 82});
-    const auto in = [&](int dx, int dy) { return Point{box.x + dx, box.y + dy}; };
-    const auto alike = [&](Point one, Point other) { return coloursNear(x.pixel(one), x.pixel(other), 4); };
-    const auto readyUp = [&] {
-        return coloursNear(x.pixel(in(240, 180)), 0x141414, 24) && coloursNear(x.pixel(in(255, 180)), 0xEBEBEB, 24) &&
-            alike(in(2, 2), in(300, 180));
-    };
-    const auto questionUp = [&] {
-        for (const int left : {14, 131, 248, 365}) {
-            if (!coloursNear(x.pixel(in(left + 3, 158)), 0xFFFFFF, 8))
-                return false;
-        }
-        return alike(in(2, 2), in(240, 158));
-    };
+    const auto readyUp = [&] { return glanceReadyUp(x, box); };
+    const auto questionUp = [&] { return glanceQuestionUp(x, box); };
+    const auto within = [](std::chrono::seconds timeout) { return std::chrono::steady_clock::now() + timeout; };
     XSetInputFocus(x.display(), window, RevertToPointerRoot, CurrentTime);
     ASSERT_TRUE(x.waitForFocus(window, 5s));
-    ASSERT_TRUE(waitUntil(readyUp, 20s)) << "the run did not start with its ready field";
+    ASSERT_TRUE(until(readyUp, within(20s), 2ms)) << "the run did not start with its ready field";
 
     const auto resultsShown = [&] {
         for (const std::string& title : x.windowTitles()) {
@@ -485,17 +460,17 @@ TEST(GlanceTestOnScreen, ARunAnsweredAtRandomByKeysEndsByItselfAndEveryTrialIsEx
     int answered = 0;
     for (; answered < 100; ++answered) {
         bool asked = false;
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(until(
             [&] {
                 asked = questionUp();
                 return asked || resultsShown();
             },
-            60s))
+            within(60s), 2ms))
             << "neither a question nor the results after " << answered << " answers";
         if (!asked)
             break;
         x.key(std::to_string(random() % 4 + 1).c_str());
-        ASSERT_TRUE(waitUntil([&] { return readyUp() || resultsShown(); }, 20s))
+        ASSERT_TRUE(until([&] { return readyUp() || resultsShown(); }, within(20s), 2ms))
             << "the answer did not take the question away";
     }
     EXPECT_TRUE(resultsShown()) << "the run did not end by itself";

@@ -1,16 +1,12 @@
 // The error dialog's text.
 #include "window/shared/errorreport.h"
 
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
-#include "windowrig.h"
-
-using namespace glancework;
-using namespace glancework::testing;
-
 namespace {
-
-using Window = WindowRig;
 
 TEST(ErrorDialog, TextAddsAFinalFullStopOnlyWhereItIsMissing)
 {

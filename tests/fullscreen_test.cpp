@@ -174,8 +174,7 @@ TEST_F(FullScreen, TheCardNamesTheKeyThatJudgesAndEachScoreTakenIsShown)
     FullScreenView* view = window->pictureBoxControls().fullScreenView();
     ASSERT_NE(view, nullptr);
     press(Qt::Key_N);
-    window->Timespan->setCurrentIndex(8);
-    window->TimespanChange();
+    chooseSpan(*window, 8);
     press(Qt::Key_Space);
     EXPECT_EQ(view->judgeHint(), "") << "not over the picture during the flash";
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000)) << "the flash did not end";
@@ -197,8 +196,7 @@ TEST_F(FullScreen, TheCardNamesTheKeyThatJudgesAndEachScoreTakenIsShown)
     press(Qt::Key_4);
     ASSERT_EQ(view->scoreTaken(), "Scored: 4 Every detail");
     press(Qt::Key_N);
-    window->Timespan->setCurrentIndex(8);
-    window->TimespanChange();
+    chooseSpan(*window, 8);
     press(Qt::Key_Space);
     EXPECT_EQ(view->scoreTaken(), "") << "gone before the next flash's picture is painted";
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Timer1->isActive(); }, 5000)) << "the flash did not end";

@@ -35,10 +35,12 @@
 #include "journal/practicejournal.h"
 #include "journal/progresssummary.h"
 #include "journal/spansuggestion.h"
+#include "journalahead.h"
 #include "jpegwriter.h"
 #include "trialtable.h"
 
 using namespace glancework;
+using glancework::testing::execute;
 using glancework::testing::TempFolder;
 
 namespace {
@@ -65,14 +67,6 @@ std::string integrityCheck(const std::string& path)
         result += std::string(": ") + sqlite3_errmsg(db);
     sqlite3_close(db);
     return result;
-}
-
-void execute(const std::string& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 class Journal : public ::testing::Test {
@@ -702,7 +696,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& folder) {
                        const std::string path = folder + "/journal.sqlite3";
                        JournalStore{path};
-                       execute(path, ("PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1)).c_str());
+                       execute(path, "PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1));
                        return path;
                    },
                    "Scores are not being saved: the journal was written by a newer version of Glancework."}),
@@ -886,7 +880,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"OfANewerVersion",
                     [](const std::string& folder) {
                         const std::string path = threeScores(folder);
-                        execute(path, ("PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1)).c_str());
+                        execute(path, "PRAGMA user_version=" + std::to_string(JournalStore::kSchemaVersion + 1));
                         return path;
                     },
                     false, 3, ""},

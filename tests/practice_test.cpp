@@ -481,11 +481,7 @@ TEST_F(PracticeCycle, WithTheJournalOpenedAheadWhereYouStandIsToldOnceItHasOpene
 
 TEST_F(PracticeCycle, AKeyPressedWhileTheJournalOpensAheadChoosesItsSuggestion)
 {
-    {
-        JournalStore store(journal);
-        for (int score : {4, 3})
-            store.add({0, "2026-06-17T10:00:00+02:00", "01-Random", "1.jpg", 250, 1, 250.0, score});
-    }
+    prepareDataFolder(folder.path() + "/data", journal, true);
     std::promise<void> opened;
     openAhead(opened);
     practice->NewPicButtonClick();

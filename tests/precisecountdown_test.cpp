@@ -2,19 +2,14 @@
 #include "window/picturebox/precisecountdown.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "windowrig.h"
-
-using namespace glancework;
-using namespace glancework::testing;
-
 namespace {
-
-using Window = WindowRig;
 
 TEST(PreciseCountdown, ExpiresItsLeadBeforeTheDeadline)
 {

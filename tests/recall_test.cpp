@@ -14,13 +14,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/paths.h"
 #include "journal/journalstore.h"
+#include "journalahead.h"
 #include "jpegwriter.h"
 #include "practice/sketchfiles.h"
 #include "practicerig.h"
@@ -250,13 +250,10 @@ TEST_F(Recalling, TheStartWritesTheSketchesEndedRunsLeftAndLeavesARunningWindows
     }
     // The first from a program that ended, the second from this one's id before it began, the
     // third from a window still running.
-    sqlite3* db = nullptr;
-    sqlite3_open(journal.c_str(), &db);
     const std::string sql = "UPDATE sketches_to_write SET process = " + std::to_string(endedProcessId()) +
                             " WHERE score = " + std::to_string(ids[0]) + "; UPDATE sketches_to_write SET process = " +
                             std::to_string(::getppid()) + " WHERE score = " + std::to_string(ids[2]);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(execute(journal, sql));
 
     open(loadJpegFile, 1u);
     ASSERT_EQ(elements.sketchWrites.size(), 2u);
@@ -351,12 +348,9 @@ TEST_F(Recalling, TheStartWritesALeftSketchWithItsPhotoAndForgetsPhotosNoSketchN
         record = store.add({0, "2026-06-17T14:03:22+02:00", "01-Random", "7.jpg", 100, 1, std::nullopt, 3},
                            sketchBytes(sketch, named), named);
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(journal.c_str(), &db);
     const std::string sql = "UPDATE sketch_photos SET process = " + std::to_string(::getppid()) +
                             " WHERE id = " + std::to_string(running);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(execute(journal, sql));
 
     open(loadJpegFile, 1u);
     ASSERT_EQ(elements.sketchWrites.size(), 1u);

@@ -7,26 +7,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "journal/journalcsv.h"
 #include "journal/journalexport.h"
 #include "journal/journalstore.h"
 #include "journal/practicejournal.h"
+#include "journalahead.h"
 #include "jpegwriter.h"
 
 using namespace glancework;
+using glancework::testing::execute;
 using glancework::testing::TempFolder;
 
 namespace {
-
-void execute(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
 
 // A composed scene's trial, answered right.
 TrialRecord composedTrial(std::string run, std::string question)

@@ -32,6 +32,8 @@ Point in(Point box, Point at)
     return {box.x + at.x, box.y + at.y};
 }
 
+} // namespace
+
 bool until(const std::function<bool()>& condition, Clock::time_point end, std::chrono::microseconds pause)
 {
     while (!condition()) {
@@ -43,7 +45,20 @@ bool until(const std::function<bool()>& condition, Clock::time_point end, std::c
     return true;
 }
 
-} // namespace
+bool glanceReadyUp(XClient& x, Point box)
+{
+    return coloursNear(x.pixel(in(box, kMiddle)), kMark, 24) && coloursNear(x.pixel(in(box, kRim)), kRimColour, 24) &&
+        coloursNear(x.pixel(in(box, kCorner)), x.pixel(in(box, kBeside)), 4);
+}
+
+bool glanceQuestionUp(XClient& x, Point box)
+{
+    for (const int left : {14, 131, 248, 365}) {
+        if (!coloursNear(x.pixel(in(box, {left + 3, 158})), 0xFFFFFF, 8))
+            return false;
+    }
+    return coloursNear(x.pixel(in(box, kCorner)), x.pixel(in(box, {240, 158})), 4);
+}
 
 void makeTimingScenery(const std::string& folder)
 {
@@ -96,11 +111,7 @@ std::optional<GlanceTrialSeen> seeGlanceTrial(XClient& x, Point box, std::chrono
                                               std::chrono::microseconds pause)
 {
     const auto end = Clock::now() + timeout;
-    const auto readyUp = [&] {
-        return coloursNear(x.pixel(in(box, kMiddle)), kMark, 24) && coloursNear(x.pixel(in(box, kRim)), kRimColour, 24) &&
-            coloursNear(x.pixel(in(box, kCorner)), x.pixel(in(box, kBeside)), 4);
-    };
-    if (!until(readyUp, end, std::chrono::microseconds(1000)))
+    if (!until([&] { return glanceReadyUp(x, box); }, end, std::chrono::microseconds(1000)))
         return std::nullopt;
     GlanceTrialSeen seen;
     if (!until([&] { return !coloursNear(x.pixel(in(box, kMiddle)), kMark, 24); }, end, pause))
@@ -124,14 +135,7 @@ std::optional<GlanceTrialSeen> seeGlanceTrial(XClient& x, Point box, std::chrono
 
 bool waitForGlanceQuestion(XClient& x, Point box, std::chrono::milliseconds timeout)
 {
-    const auto questionUp = [&] {
-        for (const int left : {14, 131, 248, 365}) {
-            if (!coloursNear(x.pixel(in(box, {left + 3, 158})), 0xFFFFFF, 8))
-                return false;
-        }
-        return coloursNear(x.pixel(in(box, kCorner)), x.pixel(in(box, {240, 158})), 4);
-    };
-    return until(questionUp, Clock::now() + timeout, std::chrono::microseconds(1000));
+    return until([&] { return glanceQuestionUp(x, box); }, Clock::now() + timeout, std::chrono::microseconds(1000));
 }
 
 } // namespace glancework::testing

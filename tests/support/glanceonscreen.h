@@ -1,9 +1,11 @@
-// The glance test as the timing benchmarks drive the real program: scene parts whose scenes and
-// masks are told apart on screen, earlier runs in the journal that set a run's first trial to a
-// chosen number of frames, and a trial's scene and mask as the X display shows them.
+// The glance test as the timing benchmarks and the end-to-end test drive the real program: scene
+// parts whose scenes and masks are told apart on screen, earlier runs in the journal that set a
+// run's first trial to a chosen number of frames, and the ready field, a trial's scene and mask and
+// the question as the X display shows them.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,17 @@ void makeTimingScenery(const std::string& folder);
 // Three earlier runs of the count question, each of ten answers, whose estimate was `frames`
 // frames at 60 Hz: a run's first trial shows its scene that long (a catch trial aside).
 void writeEarlierRuns(const std::string& journalPath, int frames);
+
+// Polls the condition, `pause` apart, until it holds or `end` passes; whether it held.
+bool until(const std::function<bool()>& condition, std::chrono::steady_clock::time_point end,
+           std::chrono::microseconds pause);
+
+// What the picture box (its top-left corner at `box`, 480 x 360) shows, told apart from any scene:
+// the ready field's mark in its middle, with a light rim, on a plain grey;
+bool glanceReadyUp(XClient& x, Point box);
+// the question's four options in a row, each with a white margin left of its picture, on the
+// plain field.
+bool glanceQuestionUp(XClient& x, Point box);
 
 // One trial's scene and mask as seen on the display.
 struct GlanceTrialSeen {

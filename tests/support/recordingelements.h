@@ -98,17 +98,14 @@ public:
     }
     double screenScale() const override { return 1.0; }
     DecodeBox pictureBox() const override { return fullScreen ? fullScreenBox : DecodeBox{480, 360}; }
-    void showProgress(const JournalReading& reading, const TrialReading& trials, int today, const std::string&) override
+    void showProgress(const JournalReading&, const TrialReading& trials, int, const std::string&) override
     {
-        progressShown = reading.records.size();
         progressTrialsShown = trials.trials.size();
-        progressToday = today;
         log.push_back("progress");
     }
 
     void showSessionWindow(const std::string& library, int due) override
     {
-        sessionWindowFor = library;
         duePictures = due;
         log.push_back("session window " + library);
     }
@@ -116,7 +113,6 @@ public:
     void refuseSession(const std::string& why, const std::string& planName) override
     {
         sessionRefusal = why;
-        refusedPlan = planName;
         log.push_back("refuse session " + planName);
     }
     void showSessionStatus(const std::string& status) override { sessionStatus = status; }
@@ -164,10 +160,8 @@ public:
     }
     void finishWriting() override { log.push_back("finish writing"); }
 
-    void showGlanceTestWindow(const std::string& library, const std::vector<QuestionKind>& kinds) override
+    void showGlanceTestWindow(const std::string& library, const std::vector<QuestionKind>&) override
     {
-        glanceWindowFor = library;
-        glanceKindsOffered = kinds;
         log.push_back("glance test window " + library);
     }
     void glanceRunStarted() override { log.push_back("glance run started"); }
@@ -203,10 +197,9 @@ public:
             log.push_back("hide question");
         questionShown.reset();
     }
-    void showGlanceResults(const std::vector<KindResult>& results, const Display& display) override
+    void showGlanceResults(const std::vector<KindResult>& results, const Display&) override
     {
         glanceResults = results;
-        resultsDisplay = display;
         log.push_back("glance results");
     }
 
@@ -252,15 +245,11 @@ public:
     int sessionTimerFor = -1;
     std::vector<SessionReview> reviews;
     std::vector<bool> reviewedInFullScreen; // whether each review came while the full-screen view was up
-    // The session window as last shown, and why a plan last did not start.
-    std::string sessionWindowFor;
+    // The due pictures the session window last showed, and why a plan last did not start.
     int duePictures = -1;
     std::string sessionRefusal;
-    std::string refusedPlan;
-    // The progress window as last shown: how many records and trials, on which day.
-    std::size_t progressShown = 0;
+    // How many trials the progress window last showed.
     std::size_t progressTrialsShown = 0;
-    int progressToday = 0;
 
     // The recall pad as last shown, and the sketches asked to be written.
     bool describeOffered = false;
@@ -277,11 +266,8 @@ public:
     };
     std::vector<SketchWrite> sketchWrites;
 
-    // The glance test: the window to choose a run in as last shown, the scene parts' catalogue and
-    // the refresh rate the screen states, what was asked to be made ready, the question on screen
-    // and the results last shown.
-    std::string glanceWindowFor;
-    std::vector<QuestionKind> glanceKindsOffered;
+    // The glance test: the scene parts' catalogue and the refresh rate the screen states, what was
+    // asked to be made ready, the question on screen and the results last shown.
     std::string sceneryOpenedIn;
     std::vector<CutOut> catalogue;
     std::optional<double> statedRate = 60.0;
@@ -302,7 +288,6 @@ public:
     std::optional<Question> questionShown;
     Rgb questionField;
     std::optional<std::vector<KindResult>> glanceResults;
-    Display resultsDisplay;
 
     // The stand-in clock: a paint reaches the screen `paintTakes` after `now`.
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
