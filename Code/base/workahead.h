@@ -25,8 +25,14 @@ public:
     using Make = std::function<Result(const Request&)>;
     // Lets go of what was made and never taken, outside the lock; none: it is destroyed there.
     using Drop = std::function<void(Result&&)>;
+    // Told on the worker, outside the lock, once the work for the request still wanted is done
+    // (made or failed): take() then gives it without waiting for the worker.
+    using Done = std::function<void(const Request&)>;
 
-    explicit WorkAhead(Make make, Drop drop = nullptr) : make_(std::move(make)), drop_(std::move(drop)) {}
+    explicit WorkAhead(Make make, Drop drop = nullptr, Done done = nullptr)
+        : make_(std::move(make)), drop_(std::move(drop)), whenDone_(std::move(done))
+    {
+    }
     ~WorkAhead() { stop(); }
     WorkAhead(const WorkAhead&) = delete;
     WorkAhead& operator=(const WorkAhead&) = delete;
@@ -140,15 +146,18 @@ private:
             lock.lock();
             working_ = false;
             // Asked for something else meanwhile, or taken unfinished: what was made is let go of.
-            if (wanted_ && wanted_->number == wanted.number) {
+            const bool kept = wanted_ && wanted_->number == wanted.number;
+            if (kept) {
                 result_ = std::exchange(result, std::nullopt);
                 failure_ = failure;
                 done_ = true;
             }
             changed_.notify_all();
-            if (result) {
+            if (result || (kept && whenDone_)) {
                 lock.unlock();
                 letGo(result);
+                if (kept && whenDone_)
+                    whenDone_(wanted.request);
                 lock.lock();
             }
         }
@@ -163,6 +172,7 @@ private:
 
     Make make_;
     Drop drop_;
+    Done whenDone_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::optional<Wanted> wanted_;

@@ -15,7 +15,9 @@ PreparedScene prepareScene(SceneParts& parts, const SceneSettings& settings)
     return {std::move(composed.picture), std::move(composed.truth), std::move(mask), field};
 }
 
-SceneAhead::SceneAhead(Compose compose) : ahead_(std::move(compose)) {}
+SceneAhead::SceneAhead(Compose compose, Composed composed) : ahead_(std::move(compose), nullptr, std::move(composed))
+{
+}
 
 SceneAhead::SceneAhead(SceneParts& parts)
     : ahead_([&parts](const SceneSettings& settings) { return prepareScene(parts, settings); })

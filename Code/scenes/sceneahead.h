@@ -29,9 +29,12 @@ PreparedScene prepareScene(SceneParts& parts, const SceneSettings& settings);
 class SceneAhead {
 public:
     using Compose = std::function<PreparedScene(const SceneSettings&)>;
+    // Told on the worker once the scene asked for last is composed (or failed), so that take()
+    // gives it at once.
+    using Composed = std::function<void(const SceneSettings&)>;
 
     // `compose` runs on the worker, which starts with the first scene asked for.
-    explicit SceneAhead(Compose compose);
+    explicit SceneAhead(Compose compose, Composed composed = nullptr);
     // Composes with prepareScene from these parts, which must outlive it.
     explicit SceneAhead(SceneParts& parts);
 

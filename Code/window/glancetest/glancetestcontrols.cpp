@@ -29,20 +29,6 @@ constexpr QSize kThumbnail(360, 360);
 // A refresh rate outside these is none a screen has: the platform stated nothing real.
 constexpr double kSlowestRate = 20, kFastestRate = 1000;
 
-// Calls `then` on the owner's thread when it goes out of scope, whether the work it guards
-// returned or threw.
-class WhenDone {
-public:
-    WhenDone(QObject* owner, std::function<void()> then) : owner_(owner), then_(std::move(then)) {}
-    ~WhenDone() { QMetaObject::invokeMethod(owner_, std::move(then_), Qt::QueuedConnection); }
-    WhenDone(const WhenDone&) = delete;
-    WhenDone& operator=(const WhenDone&) = delete;
-
-private:
-    QObject* owner_;
-    std::function<void()> then_;
-};
-
 } // namespace
 
 GlanceTestControls::GlanceTestControls(const Places& places, QWidget* window)
@@ -113,9 +99,11 @@ std::vector<glancework::CutOut> GlanceTestControls::openScenery(const std::strin
         if (!folder.empty()) {
             parts_ = std::make_unique<glancework::scenes::SceneParts>(folder);
             ahead_ = std::make_unique<glancework::scenes::SceneAhead>(
-                [this, parts = parts_.get()](const glancework::scenes::SceneSettings& settings) {
-                    const WhenDone report(this, [this, settings] { sceneComposed(settings); });
+                [parts = parts_.get()](const glancework::scenes::SceneSettings& settings) {
                     return glancework::scenes::prepareScene(*parts, settings);
+                },
+                [this](const glancework::scenes::SceneSettings& settings) {
+                    QMetaObject::invokeMethod(this, [this, settings] { sceneComposed(settings); }, Qt::QueuedConnection);
                 });
         }
     }
@@ -170,8 +158,6 @@ void GlanceTestControls::sceneComposed(const glancework::scenes::SceneSettings& 
 {
     if (!wanted_ || !(*wanted_ == settings) || !ahead_)
         return;
-    // Reported right after composing: the worker is keeping what it made.
-    ahead_->waitUntilReady();
     glancework::TrialPictures pictures;
     pictures.box = {settings.width, settings.height};
     try {
